@@ -1,0 +1,151 @@
+#include "filelistbox.h"
+
+#include "fileservices.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace fern {
+
+void FileNameModel::setNames(QStringList names)
+{
+    beginResetModel();
+    names_ = std::move(names);
+    endResetModel();
+}
+
+int FileNameModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(names_.size()); }
+
+QVariant FileNameModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= names_.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return names_.at(index.row());
+    return {};
+}
+
+FileListBox::FileListBox(QWidget* parent) : QListView(parent), model_(new FileNameModel(this))
+{
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(2000);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QListView::clicked, this, [this](const QModelIndex&) { emit entryClicked(); });
+}
+
+void FileListBox::reload(const QString& folder)
+{
+    QString keep = fileName();
+    QStringList names = listFiles(folder, compiled_);
+    model_->setNames(std::move(names));
+    if (!keep.isEmpty() && folder == path_) {
+        int row = int(model_->names().indexOf(keep));
+        if (row >= 0)
+            selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
+    }
+}
+
+void FileListBox::setPath(const QString& folder)
+{
+    QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList names = listFiles(clean, compiled_);  // throws before anything changes
+    path_ = clean;
+    model_->setNames(std::move(names));
+    emit pathChanged();
+}
+
+void FileListBox::setPattern(const QString& pattern)
+{
+    pattern_ = pattern;
+    compiled_ = FilePattern(pattern);
+    if (!path_.isEmpty()) {
+        try {
+            reload(path_);
+        } catch (...) {
+            model_->setNames({});
+        }
+    }
+    emit patternChanged();
+}
+
+void FileListBox::refresh()
+{
+    try {
+        reload(path_);
+    } catch (...) {
+        model_->setNames({});
+        throw;
+    }
+}
+
+int FileListBox::listCount() const { return model_->rowCount(); }
+
+int FileListBox::listIndex() const
+{
+    QModelIndex c = currentIndex();
+    return c.isValid() ? c.row() : -1;
+}
+
+void FileListBox::setListIndex(int row)
+{
+    if (row < 0 || row >= listCount())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    else
+        selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+QString FileListBox::fileName() const
+{
+    int row = listIndex();
+    return row < 0 ? QString() : model_->names().at(row);
+}
+
+QString FileListBox::entry(int row) const
+{
+    return row >= 0 && row < listCount() ? model_->names().at(row) : QString();
+}
+
+bool FileListBox::isSelected(int row) const { return selectionModel()->isSelected(model_->index(row)); }
+
+void FileListBox::setSelected(int row, bool selected)
+{
+    if (row < 0 || row >= listCount())
+        return;
+    selectionModel()->select(model_->index(row), selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+int FileListBox::selectedCount() const { return int(selectionModel()->selectedRows().size()); }
+
+void FileListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        emit rightButtonReleased(event->globalPosition().toPoint());
+}
+
+void FileListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit entryDoubleClicked();
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event)
+{
+    int before = listIndex();
+    QListView::keyPressEvent(event);
+    if (listIndex() != before)
+        emit entryClicked();
+}
+
+void FileListBox::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    emit focusArrived();
+}
+
+}  // namespace fern

@@ -1,0 +1,129 @@
+#pragma once
+// The main window: drives, folders and files side by side, the preview area right of the
+// file list, toolbar, status bar and the Options and Tools menus. Its code is split by
+// concern: form1.cpp builds the controls, form1_startup.cpp holds the load and unload steps
+// and the pattern and Tools rules, form1_layout.cpp the resize step, form1_browse.cpp the
+// browsing reactions and the status bar.
+
+#include "layoutrules.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <array>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTextEdit;
+class QToolBar;
+
+namespace fern {
+
+class DirListBox;
+class DriveListBox;
+class FileListBox;
+class StatusPanels;
+class AppError;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Load step: the start-up sequence. The caller shows the window afterwards in the state
+    // it leaves in `startState()`.
+    void Form_Load();
+    WindowState startState() const { return startState_; }
+
+    // Resize step: lays out every control for the current state.
+    void Form_Resize();
+
+    void buildpattern(bool allFiles, const std::array<bool, 12>& extensions, const QString& extra);
+    void buildtools(const std::array<QString, 11>& values);
+    void buildtoolsFromSettings();
+
+    // The preview dispatch; the previewers fill it in.
+    void File1_Click();
+    void showselection(const QString& zeroText);
+    PreviewArea previewArea() const;
+
+    // Browsing reactions.
+    void Drive1_Change();
+    void Dir1_Change();
+    void File1_PathChange();
+    void File1_PatternChange();
+    void File1_GotFocus();
+    void File1_RightButtonUp(const QPoint& globalPos);
+    void mnuFileRefresh_Click();
+    void mnuFileexit_Click();
+    void Command1_Click(int index);
+
+    // Window variables other windows share.
+    QString picname, picfname, olddrive;
+
+    // Controls, named as the design names them.
+    DriveListBox* Drive1 = nullptr;
+    DirListBox* Dir1 = nullptr;
+    FileListBox* file1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    StatusPanels* StatusBar1 = nullptr;
+    QFrame* Frame1 = nullptr;
+    QPushButton* autoBtn = nullptr;  // "auto"
+    QPushButton* MakeIcon = nullptr;
+    QPushButton* gobtn = nullptr;
+    std::array<QPushButton*, 2> Command1{};
+    QPushButton* extractbtn = nullptr;
+    QWidget* dllpicbox = nullptr;
+    QTextEdit* text3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QFrame* Shape1 = nullptr;
+    QLabel* openpic = nullptr;
+    QWidget* Avi1 = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuTools = nullptr;
+    QMap<QString, QAction*> actions;  // menu entries and toolbar buttons by name
+    QAction* action(const QString& name) const { return actions.value(name); }
+    std::array<QAction*, 11> mnuToolsTool{};
+
+    // Sizes in twips of the client area and of the whole window.
+    double clientWidthTwips() const;
+    double clientHeightTwips() const;
+    WindowState currentState() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void buildToolbar();
+    void placeDesign(QWidget* w, double left, double top, double width, double height);
+    void place(QWidget* w, const TwipRect& r);
+    void layoutNormal();
+    void layoutMaximized();
+    void applyColumns(bool maximized);
+    void placeMaskPair();
+    void showFolderError(const AppError& e);
+    void setShape1Colour(const QColor& c);
+    QSize decoration() const;
+    double twips(int px) const;
+    int pixels(double twips) const;
+    bool unloadOthers(const QStringList& names);
+
+    WindowState startState_ = WindowState::Normal;
+    bool inResize_ = false;
+    bool closing_ = false;
+    QMap<QString, QString> lastFolderOnDrive_;
+};
+
+}  // namespace fern

@@ -1,0 +1,213 @@
+// Browsing: drive, folder and file list reactions, the status bar's object count and
+// selection summary, the file list's right-click menus, Refresh and the arrow keys.
+
+#include "form1.h"
+
+#include "apperror.h"
+#include "dialogseam.h"
+#include "dirlistbox.h"
+#include "drivelistbox.h"
+#include "drives.h"
+#include "filelistbox.h"
+#include "mainrules.h"
+#include "settingsstore.h"
+#include "settingvalues.h"
+#include "statuspanels.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace fern {
+
+namespace {
+bool slideShowRunning(const QPushButton* autoBtn) { return autoBtn->text() == QStringLiteral("Play"); }
+}  // namespace
+
+void Form1::Drive1_Change()
+{
+    QString drive = Drive1->drive();
+    try {
+        checkDriveReadable(drive);
+        QString folder = lastFolderOnDrive_.value(drive, drive);
+        if (driveOfPath(folder, listDrives()) != drive)
+            folder = drive;
+        try {
+            Dir1->setPath(folder);
+        } catch (const AppError&) {
+            Dir1->setPath(drive);  // the remembered folder is gone: the drive's top
+        }
+        QString caption = contentsCaption(drive);
+        Text2->setText(caption);
+        Text2->setToolTip(caption);
+        olddrive = drive;
+    } catch (const AppError& e) {
+        if (e.number() == err::DeviceUnavailable) {
+            msgbox(QStringLiteral("A Disk Error has occurred.\rNumber :%1\rDescription: %2")
+                       .arg(e.number())
+                       .arg(e.description()),
+                   MsgButtons::Ok, MsgIcon::None, QStringLiteral("Disk Error"));
+            if (olddrive != drive) {
+                Drive1->setDrive(olddrive);  // runs the drive change again for the old drive
+                return;
+            }
+        } else {
+            errorBox(QStringLiteral("File Error"), e);
+        }
+        // The lists stay as they are; so does the drive they show.
+        Drive1->showDrive(driveOfPath(Dir1->path(), listDrives()));
+    }
+}
+
+void Form1::Dir1_Change()
+{
+    QString folder = Dir1->path();
+    lastFolderOnDrive_[driveOfPath(folder, listDrives())] = folder;
+    try {
+        file1->setPath(folder);
+    } catch (const AppError& e) {
+        showFolderError(e);
+        return;
+    }
+    QString caption = contentsCaption(folder);
+    Text1->setText(caption);
+    Text1->setToolTip(caption);
+    file1->setFocus();
+}
+
+void Form1::showFolderError(const AppError& e)
+{
+    errorBox(QStringLiteral("File Error"), e);
+}
+
+void Form1::File1_PathChange()
+{
+    StatusBar1->setText(1, objectCountAfterPathChange(file1->listCount()));
+    StatusBar1->setText(2, QStringLiteral("No items selected."));
+    File1_Click();
+}
+
+void Form1::File1_PatternChange()
+{
+    setWindowTitle(windowCaption(file1->pattern()));
+    File1_Click();
+}
+
+void Form1::File1_GotFocus()
+{
+    if (slideShowRunning(autoBtn) || file1->listCount() == 0)
+        return;
+    if (file1->listIndex() < 0)
+        file1->setListIndex(0);
+    else
+        file1->setSelected(file1->listIndex(), true);
+}
+
+void Form1::showselection(const QString& zeroText)
+{
+    int count = file1->listCount();
+    if (count > 0) {
+        SelectionSummary s = selectionSummary(file1->selectedCount(), file1->listIndex(), zeroText);
+        StatusBar1->setText(2, s.text);
+        StatusBar1->setToolTip(2, s.toolTip);
+    }
+    StatusBar1->setText(1, objectCountText(count));
+}
+
+void Form1::File1_Click()
+{
+    // 1. The current entry is selected, unless a slide show drives the list.
+    if (!slideShowRunning(autoBtn) && file1->listIndex() >= 0)
+        file1->setSelected(file1->listIndex(), true);
+
+    // 2. Clear the preview area and the panels.
+    openpic->hide();
+    text3->hide();
+    dllpicbox->hide();
+    for (int i = 3; i <= 6; ++i)
+        StatusBar1->setText(i, QString());
+    gobtn->setText(QStringLiteral("Go!"));
+    gobtn->setToolTip(QStringLiteral("Play ANI"));
+    gobtn->hide();
+    Avi1->hide();
+    Command1[0]->hide();
+    extractbtn->hide();
+    Command1[1]->hide();
+    Label1->hide();
+    Shape1->hide();
+    autoBtn->resize(file1->width(), autoBtn->height());
+    autoBtn->show();
+    MakeIcon->hide();
+
+    // 3. Nothing current: nothing to show.
+    if (file1->fileName().isEmpty())
+        return;
+
+    // 4. The current file, its name kept as the file system spells it.
+    if (!slideShowRunning(autoBtn)) {
+        QString folder = file1->path();
+        picname = folder.endsWith(u'/') ? folder + file1->fileName() : folder + u'/' + file1->fileName();
+        picfname = file1->fileName().toLower();
+    }
+    // Classification and the previewers follow in the preview dispatch proper.
+}
+
+void Form1::File1_RightButtonUp(const QPoint& globalPos)
+{
+    if (readsetting(QStringLiteral("context2"), QStringLiteral("0")) != QStringLiteral("0")) {
+        mnuTools->popup(globalPos);
+        return;
+    }
+    int dblclk = settingInt(QStringLiteral("dblclk"), 0, 0, 2);
+    mnuFile->setDefaultAction(dblclk == 0 ? action(QStringLiteral("mnuFilepreview"))
+                                          : action(QStringLiteral("mnuFileedit")));
+    mnuFile->popup(globalPos);
+}
+
+void Form1::mnuFileRefresh_Click()
+{
+    try {
+        file1->refresh();
+    } catch (const AppError& e) {
+        showFolderError(e);
+    }
+}
+
+void Form1::Command1_Click(int index)
+{
+    // "<" and ">" step through a file's icons; they are shown only while a file's icons are
+    // browsed, which the icon browser sets up.
+    Q_UNUSED(index);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this || !isActiveWindow())
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Right && Command1[1]->isVisible()) {
+        Command1_Click(1);
+        return true;
+    }
+    if (key->key() == Qt::Key_Left && Command1[0]->isVisible()) {
+        Command1_Click(0);
+        return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !qobject_cast<QPushButton*>(w) &&
+        !qobject_cast<DirListBox*>(w) && autoBtn->isVisible() && autoBtn->isEnabled()) {
+        autoBtn->click();  // the window's default button
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace fern

@@ -1,0 +1,155 @@
+// The resize step: every control placed by the rules in layoutrules.h for the window's state.
+
+#include "form1.h"
+
+#include "apperror.h"
+#include "dialogseam.h"
+#include "dirlistbox.h"
+#include "drivelistbox.h"
+#include "filelistbox.h"
+#include "screenmetrics.h"
+#include "statuspanels.h"
+#include "toolwindow.h"
+#include "windowregistry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QToolBar>
+#include <exception>
+
+namespace fern {
+
+QSize Form1::decoration() const
+{
+    // The frame and title bar around the window: known once the window system placed it.
+    QSize d = frameGeometry().size() - geometry().size();
+    return d.isValid() ? d : QSize(0, 0);
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+PreviewArea Form1::previewArea() const
+{
+    PreviewAreaInput in;
+    in.file1Left = twips(file1->x());
+    in.file1Width = twips(file1->width());
+    in.text1Top = twips(Text1->y());
+    in.clientWidth = clientWidthTwips();
+    in.clientHeight = clientHeightTwips();
+    in.statusBarHeight = twips(StatusBar1->height());
+    in.autoHeight = twips(autoBtn->height());
+    in.state = currentState();
+    in.pixelsPerInch = screenMetrics().pixelsPerInch;
+    return fern::previewArea(in);
+}
+
+void Form1::Form_Resize()
+{
+    if (inResize_ || closing_)
+        return;
+    inResize_ = true;
+    try {
+        switch (currentState()) {
+        case WindowState::Minimized: break;
+        case WindowState::Normal: layoutNormal(); break;
+        case WindowState::Maximized: layoutMaximized(); break;
+        }
+    } catch (const AppError& e) {
+        errorBox(QStringLiteral("Resize Error"), e);
+    } catch (const std::exception&) {
+        errorBox(QStringLiteral("Resize Error"), AppError(err::InvalidProcedureCall));
+    }
+    inResize_ = false;
+}
+
+void Form1::layoutNormal()
+{
+    ScreenMetrics screen = screenMetrics();
+    OuterSize outer = resizeWindowSize(screen);
+    QSize deco = decoration();
+    QSize inner(std::max(1, pixels(outer.width) - deco.width()), std::max(1, pixels(outer.height) - deco.height()));
+    if (size() != inner)
+        resize(inner);
+    // The client area follows from the size just imposed, whether or not the window system
+    // has delivered it yet.
+    int menuHeight = menuBar()->isVisible() || !isVisible() ? menuBar()->sizeHint().height() : 0;
+    centralWidget()->resize(inner.width(), std::max(0, inner.height() - menuHeight));
+
+    applyColumns(false);
+
+    auto* tool = WindowRegistry::instance().window<QWidget>(QStringLiteral("picformmdi"));
+    if (tool && !(tool->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        TwipRect r = toolWindowBelow(twips(x()), twips(y()), outer, screen);
+        tool->setGeometry(pixels(r.left), pixels(r.top), std::max(1, pixels(r.width)), std::max(1, pixels(r.height)));
+    }
+
+    Drive1->resize(Dir1->width(), Drive1->height());
+    Toolbar1->move(Drive1->x() + Drive1->width() + 4, Drive1->y() / 2);
+    placeMaskPair();
+    File1_Click();
+}
+
+void Form1::layoutMaximized()
+{
+    ScreenMetrics screen = screenMetrics();
+    auto* tool = WindowRegistry::instance().window<QWidget>(QStringLiteral("picformmdi"));
+    if (tool && !(tool->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        OuterSize outer{twips(frameGeometry().width()), twips(frameGeometry().height())};
+        TwipRect r = toolWindowLowerHalf(twips(x()), outer, screen);
+        tool->setGeometry(pixels(r.left), pixels(r.top), std::max(1, pixels(r.width)), std::max(1, pixels(r.height)));
+    }
+    applyColumns(true);
+    placeMaskPair();
+    File1_Click();
+    file1->setFocus();
+}
+
+void Form1::applyColumns(bool maximized)
+{
+    ColumnLayoutInput in;
+    in.clientWidth = clientWidthTwips();
+    in.clientHeight = clientHeightTwips();
+    in.statusBarHeight = twips(StatusBar1->height());
+    in.dir1Left = twips(Dir1->x());
+    in.dir1Top = twips(Dir1->y());
+    in.file1Top = twips(file1->y());
+    in.text1Top = twips(Text1->y());
+    in.text1Height = twips(Text1->height());
+    in.autoHeight = twips(autoBtn->height());
+    in.maximized = maximized;
+    ColumnLayout l = columnLayout(in);
+    place(Dir1, l.dir1);
+    Text2->resize(pixels(l.text2Width), Text2->height());
+    place(file1, l.file1);
+    place(Text1, l.text1);
+    place(autoBtn, l.autoButton);
+    openpic->move(pixels(l.openpicLeft), openpic->y());
+    Frame1->resize(pixels(l.frame1Width), Frame1->height());
+    StatusBar1->setGeometry(0, centralWidget()->height() - StatusBar1->height(), centralWidget()->width(),
+                            StatusBar1->height());
+}
+
+void Form1::placeMaskPair()
+{
+    MaskPlacement p = maskPlacement(twips(file1->x() + file1->width()), twips(frameGeometry().width()),
+                                    twips(Label1->width()), twips(Label1->height()), twips(Shape1->width()),
+                                    twips(Shape1->height()), twips(Toolbar1->y()), twips(Toolbar1->height()));
+    Label1->move(pixels(p.labelLeft), pixels(p.labelTop));
+    Shape1->move(pixels(p.shapeLeft), pixels(p.shapeTop));
+}
+
+}  // namespace fern

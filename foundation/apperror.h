@@ -1,0 +1,50 @@
+#pragma once
+// One error type for every failure the windows report: the classic error number
+// with a plain-English description, so that every error box reads the same.
+
+#include <QString>
+#include <exception>
+#include <system_error>
+
+namespace fern {
+
+namespace err {
+constexpr int InvalidProcedureCall = 5;
+constexpr int BadFileName = 52;
+constexpr int FileNotFound = 53;
+constexpr int FileAlreadyOpen = 55;
+constexpr int DeviceIO = 57;
+constexpr int DiskFull = 61;
+constexpr int DeviceUnavailable = 68;
+constexpr int PermissionDenied = 70;
+constexpr int PathFileAccess = 75;
+constexpr int PathNotFound = 76;
+constexpr int InvalidPicture = 481;
+constexpr int Cancelled = 32755;
+}  // namespace err
+
+QString errorDescription(int number);
+
+class AppError : public std::exception {
+public:
+    explicit AppError(int number) : number_(number), description_(errorDescription(number)) {}
+    AppError(int number, QString description) : number_(number), description_(std::move(description)) {}
+
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+    const char* what() const noexcept override { return "fernscope error"; }
+
+private:
+    int number_;
+    QString description_;
+};
+
+// errno and std::filesystem failures land on the classic numbers here, and only here.
+int errorNumberFromErrno(int errnoValue);
+AppError errorFromErrno(int errnoValue);
+AppError errorFromStd(const std::error_code& code);
+
+// "An Error has occurred." CR "Number :" n CR "Description: " d (CR is a single carriage return).
+QString standardErrorText(const AppError& e);
+
+}  // namespace fern

@@ -1,0 +1,36 @@
+#pragma once
+// Starting other programs. Never through a shell: a program entry is the user's own setting,
+// split into words with shell-like quoting, and the file is always one separate argument.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace fern {
+
+struct ProgramCall {
+    QString program;
+    QStringList arguments;
+    QString workingDirectory;  // empty: inherit
+};
+
+class ProgramStarter {
+public:
+    virtual ~ProgramStarter() = default;
+    // Throws AppError when the program cannot be started.
+    virtual void start(const ProgramCall& call) = 0;
+};
+
+ProgramStarter& programStarter();
+void setProgramStarter(ProgramStarter* starter);  // not owned; nullptr restores the real one
+
+// Words of a program entry: blanks separate, single and double quotes group, a backslash
+// escapes the next character (outside single quotes). No expansion of any kind.
+QStringList splitCommandLine(const QString& entry);
+
+class ProcessStarter : public ProgramStarter {
+public:
+    void start(const ProgramCall& call) override;
+};
+
+}  // namespace fern

@@ -1,0 +1,73 @@
+#pragma once
+// The per-user settings store: a UTF-8 INI file of short text values.
+//
+// Absent and empty are different values here; section and key names match without regard
+// to case; every write replaces the file atomically and durably. A file that cannot be read
+// or parsed reads as empty (or as what could be salvaged) and is never overwritten blindly:
+// its bytes are kept beside it before the first write, and an unreadable file is not
+// written at all. A failed write is reported once through the reporter.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace fern {
+
+class SettingsStore {
+public:
+    enum class FileState { Missing, Ok, Damaged, Unreadable };
+
+    explicit SettingsStore(QString path);
+
+    std::optional<QString> value(const QString& section, const QString& key) const;
+    // False when the file could not be written; the value is kept in memory either way.
+    bool setValue(const QString& section, const QString& key, const QString& value);
+
+    FileState fileState() const;
+    const QString& path() const { return path_; }
+    QString salvagePath() const { return path_ + QStringLiteral(".damaged"); }
+
+    void setWriteFailureReporter(std::function<void(const QString& message)> reporter);
+
+    static QString defaultPath();
+    static constexpr const char* application = "Fernscope";
+    static constexpr const char* section = "Startup";
+
+private:
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+
+    void reloadIfChanged() const;
+    void parse(const QByteArray& bytes) const;
+    QByteArray serialise() const;
+    bool writeFile(QString* why);
+    Entry* find(const QString& section, const QString& key) const;
+    void reportOnce(const QString& message);
+
+    QString path_;
+    mutable QList<Entry> entries_;
+    mutable FileState state_ = FileState::Missing;
+    mutable QDateTime loadedStamp_;
+    mutable qint64 loadedSize_ = -1;
+    mutable bool loadedOnce_ = false;
+    mutable QByteArray damagedBytes_;
+    bool salvaged_ = false;
+    bool reported_ = false;
+    std::function<void(const QString&)> reporter_;
+};
+
+// The program's store: created on first use at defaultPath().
+SettingsStore& settingsStore();
+// Tests and the start-up point the program at another file; the old store is dropped.
+void useSettingsFile(const QString& path);
+
+// A reader's view: the stored text when the key exists, else the default.
+QString readsetting(const QString& key, const QString& defaultValue = QString());
+void writesetting(const QString& key, const QString& value);
+
+}  // namespace fern

@@ -1,0 +1,22 @@
+#pragma once
+// How stored texts are read as the numbers, flags and choices the program writes. Values of
+// another form can only come from outside the program; they count as absent, so the reader's
+// own default acts, and numbers out of range are clamped.
+
+#include <QString>
+#include <array>
+
+namespace fern {
+
+// The setting as an integer in [lo, hi]; the reader's default when absent, empty or not a number.
+int settingInt(const QString& key, int defaultValue, int lo, int hi);
+
+// The file-type choices that `filters` holds: character 1 is "All", characters 2 to 13 the
+// extension boxes in their fixed order (box i is on when character i + 1 is "1").
+struct FilterChoices {
+    bool all = true;
+    std::array<bool, 12> extensions{};
+};
+FilterChoices filterChoicesFromSetting(const QString& filters);
+
+}  // namespace fern
