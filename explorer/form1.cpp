@@ -179,6 +179,14 @@ void Form1::buildControls()
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
 }
 
+void Form1::setCaption(QLineEdit* box, const QString& text, bool asToolTip)
+{
+    box->setText(text);
+    box->setCursorPosition(0);  // show the beginning, as a caption does
+    if (asToolTip)
+        box->setToolTip(text);
+}
+
 void Form1::setShape1Colour(const QColor& colour)
 {
     QPalette pal = Shape1->palette();

@@ -115,6 +115,7 @@ private:
     void placeMaskPair();
     void showFolderError(const AppError& e);
     void setShape1Colour(const QColor& c);
+    void setCaption(QLineEdit* box, const QString& text, bool asToolTip);
     QSize decoration() const;
     double twips(int px) const;
     int pixels(double twips) const;

@@ -43,9 +43,7 @@ void Form1::Drive1_Change()
         } catch (const AppError&) {
             Dir1->setPath(drive);  // the remembered folder is gone: the drive's top
         }
-        QString caption = contentsCaption(drive);
-        Text2->setText(caption);
-        Text2->setToolTip(caption);
+        setCaption(Text2, contentsCaption(drive), true);
         olddrive = drive;
     } catch (const AppError& e) {
         if (e.number() == err::DeviceUnavailable) {
@@ -75,9 +73,7 @@ void Form1::Dir1_Change()
         showFolderError(e);
         return;
     }
-    QString caption = contentsCaption(folder);
-    Text1->setText(caption);
-    Text1->setToolTip(caption);
+    setCaption(Text1, contentsCaption(folder), true);
     file1->setFocus();
 }
 

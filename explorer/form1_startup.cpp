@@ -67,8 +67,8 @@ void Form1::Form_Load()
     move(pixels(at.left), pixels(at.top));
 
     // 6. The two "Contents of" captions, shortened when long.
-    Text1->setText(startupFolderCaption(Dir1->path()));
-    Text2->setText(startupDriveCaption(Drive1->drive()));
+    setCaption(Text1, startupFolderCaption(Dir1->path()), false);
+    setCaption(Text2, startupDriveCaption(Drive1->drive()), false);
 
     // 7. The file list's pattern from the file-type choices.
     FilterChoices choices = filterChoicesFromSetting(readsetting(QStringLiteral("filters"), QStringLiteral("1")));

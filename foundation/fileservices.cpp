@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +41,25 @@ bool entryIsFolder(int dirFd, const dirent* e)
     return S_ISDIR(st.st_mode);
 }
 
+// Names are compared as bytes with ASCII letters folded: this keeps a 100,000-file folder
+// quick to sort, where a full Unicode case-insensitive compare would dominate the listing.
+bool lessFolded(const std::string& a, const std::string& b)
+{
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y + 32);
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
 template <typename Accept>
 QStringList scan(const QString& folder, Accept accept)
 {
@@ -46,16 +67,20 @@ QStringList scan(const QString& folder, Accept accept)
     if (!h.dir)
         throw errorFromErrno(errno);
     int fd = ::dirfd(h.dir);
-    QStringList names;
+    std::vector<std::string> raw;
     errno = 0;
     while (const dirent* e = ::readdir(h.dir)) {
         if (!isDot(e->d_name) && accept(fd, e))
-            names.append(QFile::decodeName(e->d_name));
+            raw.emplace_back(e->d_name);
         errno = 0;
     }
     if (errno != 0)
         throw errorFromErrno(errno);
-    std::sort(names.begin(), names.end(), lessCaseInsensitive);
+    std::sort(raw.begin(), raw.end(), lessFolded);
+    QStringList names;
+    names.reserve(qsizetype(raw.size()));
+    for (const std::string& r : raw)
+        names.append(QFile::decodeName(QByteArray::fromRawData(r.data(), qsizetype(r.size()))));
     return names;
 }
 
@@ -63,8 +88,7 @@ QStringList scan(const QString& folder, Accept accept)
 
 bool lessCaseInsensitive(const QString& a, const QString& b)
 {
-    int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
+    return lessFolded(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString());
 }
 
 QStringList listFiles(const QString& folder, const FilePattern& pattern)

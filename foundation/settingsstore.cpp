@@ -122,7 +122,8 @@ void SettingsStore::reloadIfChanged() const
 
 void SettingsStore::parse(const QByteArray& bytes) const
 {
-    bool damaged = bytes.contains('\0');
+    // Our own writes always end in a newline: one that does not was cut short.
+    bool damaged = bytes.contains('\0') || (!bytes.isEmpty() && !bytes.endsWith('\n'));
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())

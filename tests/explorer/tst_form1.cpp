@@ -1,0 +1,295 @@
+#include "dirlistbox.h"
+#include "drivelistbox.h"
+#include "drives.h"
+#include "filelistbox.h"
+#include "form1.h"
+#include "scripteddialogs.h"
+#include "settingsstore.h"
+#include "startup.h"
+#include "statuspanels.h"
+#include "testenv.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace fern;
+using namespace fern::test;
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    QPointer<Form1> form;
+
+    Form1* start()
+    {
+        form = showMainWindow();
+        return form.data();
+    }
+    QString panel(const char* key) const { return form->findChild<QLabel*>(QString::fromLatin1(key))->text(); }
+    QAction* act(const QString& name) const { return form->findChild<QAction*>(name); }
+
+private slots:
+    void initTestCase() { registerExplorerWindows(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>(ScreenMetrics{1024, 768, 96.0});
+        dialogs = std::make_unique<ScriptedDialogs>();
+    }
+
+    void cleanup()
+    {
+        if (form)
+            delete form.data();
+        WindowRegistry::instance().unload(QStringLiteral("picformmdi"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setDriveSource({});
+        dialogs.reset();
+        env.reset();
+    }
+
+    void startsWithAllFilesSizedAndCentred()
+    {
+        start();
+        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Fernscope v2.1a - *.*"));
+        QCOMPARE(form->frameGeometry().size(), QSize(512, 256));
+        QCOMPARE(form->frameGeometry().center(), QPoint(511, 383));
+        QCOMPARE(form->file1->path(), env->folder());
+        QVERIFY(!form->isMinimized());
+        // The tool window exists after the first layout, hidden, below the main window.
+        auto* tool = WindowRegistry::instance().existing(QStringLiteral("picformmdi"));
+        QVERIFY(tool);
+        QVERIFY(!tool->isVisible());
+        QCOMPARE(tool->geometry().top(), form->frameGeometry().bottom() + 1);
+        QVERIFY(dialogs->boxes.isEmpty());
+    }
+
+    void patternAndCaptionFromFilters_data()
+    {
+        QTest::addColumn<QString>("filters");
+        QTest::addColumn<QString>("ufilters");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("all") << "1" << "" << "Fernscope v2.1a - *.*";
+        QTest::newRow("none chosen") << "0000000000000" << "" << "Fernscope v2.1a - *.*";
+        QTest::newRow("bmp, gif and extra") << "0100001000000" << "*.PSD" << "Fernscope v2.1a - ;*.bmp;*.gif;*.psd";
+        QTest::newRow("garbage") << "abc" << "" << "Fernscope v2.1a - *.*";
+    }
+    void patternAndCaptionFromFilters()
+    {
+        QFETCH(QString, filters);
+        QFETCH(QString, ufilters);
+        QFETCH(QString, caption);
+        writesetting(QStringLiteral("filters"), filters);
+        writesetting(QStringLiteral("ufilters"), ufilters);
+        env->touch(QStringLiteral("a.bmp"));
+        env->touch(QStringLiteral("b.txt"));
+        start();
+        QCOMPARE(form->windowTitle(), caption);
+        QCOMPARE(form->file1->listCount(), caption.endsWith("*.*") ? 2 : 1);
+    }
+
+    void toolsMenuFromSettings()
+    {
+        writesetting(QStringLiteral("heditor"), QStringLiteral("1/") + env->path("ghex.bin"));
+        env->touch(QStringLiteral("ghex.bin"));
+        writesetting(QStringLiteral("adv2"), QStringLiteral("xdg-open"));
+        start();
+        QCOMPARE(act("mnuToolsTool(0)")->text(), QStringLiteral("Pbrush"));
+        QVERIFY(act("mnuToolsTool(0)")->isVisible());
+        QVERIFY(!act("mnuToolsTool(2)")->isVisible());
+        QCOMPARE(act("mnuToolsTool(3)")->text(), QStringLiteral("Tessel Edit"));
+        QCOMPARE(act("mnuToolsTool(4)")->text(), QStringLiteral("Ghex"));
+        QVERIFY(!act("mnuToolsTool(6)")->isVisible());
+        QCOMPARE(act("mnuToolsTool(7)")->text(), QStringLiteral("Xdg-open"));
+        QCOMPARE(act("mnuToolsTool(7)")->shortcut(), QKeySequence(Qt::Key_F7));
+        QCOMPARE(act("mnuToolsTool(10)")->shortcut(), QKeySequence(Qt::Key_F11));
+        QVERIFY(form->mnuTools->menuAction()->isVisible());
+    }
+
+    void addtoolsOffHidesTheToolsMenu()
+    {
+        writesetting(QStringLiteral("addtools"), QStringLiteral("0"));
+        start();
+        QVERIFY(!form->mnuTools->menuAction()->isVisible());
+    }
+
+    void startStatesAndSwatch_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("startmin") << "startmin" << "1" << true;
+        QTest::newRow("sttessel") << "sttessel" << "1" << true;
+        QTest::newRow("startmin junk") << "startmin" << "yes" << false;
+    }
+    void startStatesAndSwatch()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, minimised);
+        writesetting(key, value);
+        writesetting(QStringLiteral("maskcol"), QStringLiteral("12"));
+        start();
+        QCOMPARE(form->isMinimized(), minimised);
+        QCOMPARE(form->Shape1->palette().color(QPalette::Window), QColor(255, 0, 0));
+        if (minimised) {
+            form->showNormal();
+            QCOMPARE(form->frameGeometry().size(), QSize(512, 256));
+        }
+    }
+
+    void statusBarCountsAndSelections()
+    {
+        start();
+        QCOMPARE(panel("obj"), QStringLiteral("0 Objects."));
+        QCOMPARE(panel("sel"), QStringLiteral("No items selected."));
+        env->touch(QStringLiteral("only.bmp"));
+        form->mnuFileRefresh_Click();
+        form->Dir1->refresh();
+        QCOMPARE(panel("obj"), QStringLiteral("1 Object."));
+        form->file1->setListIndex(0);
+        form->showselection(QStringLiteral("No items selected."));
+        QCOMPARE(panel("obj"), QStringLiteral("1 Object "));
+        QCOMPARE(panel("sel"), QStringLiteral("Item 0 Selected "));
+        for (const char* n : {"b.gif", "c.jpg", "d.txt"})
+            env->touch(QString::fromLatin1(n));
+        form->Dir1->refresh();
+        QCOMPARE(panel("obj"), QStringLiteral("4 Objects."));
+        for (int row : {0, 2, 3})
+            form->file1->setSelected(row, true);
+        form->showselection(QStringLiteral("No items selected."));
+        QCOMPARE(panel("sel"), QStringLiteral("3 Items selected "));
+        QCOMPARE(form->findChild<QLabel*>("sel")->toolTip(), QStringLiteral("Number of items selected"));
+        QCOMPARE(panel("obj"), QStringLiteral("4 Objects "));
+    }
+
+    void clickSetsTheCurrentFileKeepingItsCase()
+    {
+        env->touch(QStringLiteral("Photo.JPG"));
+        start();
+        form->file1->setListIndex(0);
+        emit form->file1->entryClicked();
+        QCOMPARE(form->picname, env->path("Photo.JPG"));
+        QCOMPARE(form->picfname, QStringLiteral("photo.jpg"));
+        QVERIFY(form->file1->isSelected(0));
+    }
+
+    void unreadableDriveFallsBackToTheLastGoodOne()
+    {
+        const QString gone = QStringLiteral("/no-such-floppy");
+        setDriveSource([gone] { return QStringList{QStringLiteral("/"), gone}; });
+        start();
+        form->Drive1->reloadDrives();
+        QString before = form->Dir1->path();
+        form->Drive1->setDrive(gone);
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes[0].title, QStringLiteral("Disk Error"));
+        QCOMPARE(dialogs->boxes[0].text,
+                 QStringLiteral("A Disk Error has occurred.\rNumber :68\rDescription: Device unavailable"));
+        QCOMPARE(form->Drive1->drive(), QStringLiteral("/"));
+        QCOMPARE(form->olddrive, QStringLiteral("/"));
+        QCOMPARE(form->Dir1->path(), before);
+        QCOMPARE(form->Text2->text(), QStringLiteral("Contents of /"));
+    }
+
+    void folderChangeShowsTheWholePath()
+    {
+        QDir(env->folder()).mkpath(QStringLiteral("a rather long folder name/inner"));
+        start();
+        QString inner = env->path(QStringLiteral("a rather long folder name/inner"));
+        form->Dir1->setPath(inner);
+        QCOMPARE(form->Text1->text(), QStringLiteral("Contents of ") + inner);
+        QCOMPARE(form->Text1->toolTip(), form->Text1->text());
+        QCOMPARE(form->file1->path(), inner);
+    }
+
+    void vanishedFolderGivesAnErrorBox()
+    {
+        QDir(env->folder()).mkpath(QStringLiteral("brief"));
+        start();
+        form->Dir1->setPath(env->path(QStringLiteral("brief")));
+        QDir(env->path(QStringLiteral("brief"))).removeRecursively();
+        form->mnuFileRefresh_Click();
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes[0].title, QStringLiteral("File Error"));
+        QCOMPARE(dialogs->boxes[0].text,
+                 QStringLiteral("An Error has occurred.\rNumber :53\rDescription: File not found"));
+        QCOMPARE(form->file1->listCount(), 0);
+    }
+
+    void rightClickMenuDefaults_data()
+    {
+        QTest::addColumn<QString>("context2");
+        QTest::addColumn<QString>("dblclk");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("defaultEntry");
+        QTest::newRow("unset: preview") << "" << "" << "mnuFile" << "mnuFilepreview";
+        QTest::newRow("edit action: preview") << "0" << "0" << "mnuFile" << "mnuFilepreview";
+        QTest::newRow("preview action: edit") << "0" << "2" << "mnuFile" << "mnuFileedit";
+        QTest::newRow("tools menu") << "1" << "0" << "mnuTools" << "";
+    }
+    void rightClickMenuDefaults()
+    {
+        QFETCH(QString, context2);
+        QFETCH(QString, dblclk);
+        QFETCH(QString, menu);
+        QFETCH(QString, defaultEntry);
+        if (!context2.isEmpty())
+            writesetting(QStringLiteral("context2"), context2);
+        if (!dblclk.isEmpty())
+            writesetting(QStringLiteral("dblclk"), dblclk);
+        writesetting(QStringLiteral("addtools"), QStringLiteral("0"));
+        start();
+        emit form->file1->rightButtonReleased(form->file1->mapToGlobal(QPoint(5, 5)));
+        auto* popped = form->findChild<QMenu*>(menu);
+        QTRY_VERIFY(popped->isVisible());
+        if (!defaultEntry.isEmpty())
+            QCOMPARE(popped->defaultAction()->objectName(), defaultEntry);
+        popped->close();
+    }
+
+    void menusCarryTheirCaptionsAndKeys()
+    {
+        start();
+        QCOMPARE(form->mnuFile->title(), QStringLiteral("&Options"));
+        QCOMPARE(act("mnuFileRefresh")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+        QCOMPARE(act("mnuFileexit")->text(), QStringLiteral("E&xit"));
+        QCOMPARE(act("mnuOptionsSShow")->text(), QStringLiteral("Slide Sho&w"));
+        QCOMPARE(act("mnuToolsFReq(11)")->text(), QStringLiteral("File"));
+        QVERIFY(act("preview")->isCheckable());
+        QCOMPARE(act("activate")->toolTip(), QStringLiteral("Activate related program (see Tools Settings)"));
+        QCOMPARE(form->findChild<QPushButton*>("Command1(1)")->toolTip(), QStringLiteral("Next Image"));
+    }
+
+    void maximisingUsesQuarterColumns()
+    {
+        start();
+        form->showMaximized();
+        QTRY_VERIFY(form->width() > 512);
+        QTRY_VERIFY(qAbs(form->Dir1->width() - form->centralWidget()->width() / 4) <= 1);
+        form->showNormal();
+        QCOMPARE(form->frameGeometry().size(), QSize(512, 256));
+        QVERIFY(qAbs(form->Dir1->width() - form->centralWidget()->width() / 3) <= 1);
+    }
+
+    void exitClosesTheOtherWindows()
+    {
+        start();
+        QPointer<QWidget> tool = WindowRegistry::instance().existing(QStringLiteral("picformmdi"));
+        QVERIFY(tool);
+        act("mnuFileexit")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!tool);
+        QVERIFY(!form);
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
