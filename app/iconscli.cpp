@@ -1,0 +1,180 @@
+#include "iconscli.h"
+
+#include "apperror.h"
+#include "atomicfile.h"
+#include "iconexport.h"
+#include "iconfile.h"
+#include "mappedfile.h"
+#include "palette16.h"
+#include "picture.h"
+#include "picturewriters.h"
+#include "surface.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+
+namespace fern {
+
+namespace {
+
+const char* kUsage =
+    "usage: fernscope-icons list FILE...\n"
+    "       fernscope-icons extract FILE [--index N] [--format ico|bmp|png] [-o DIR]\n"
+    "       fernscope-icons probe FILE...\n";
+
+const char* kindName(PictureKind k)
+{
+    switch (k) {
+    case PictureKind::Bitmap: return "bitmap";
+    case PictureKind::Metafile: return "metafile";
+    case PictureKind::Icon: return "icon";
+    }
+    return "?";
+}
+
+int list(const QStringList& files, QTextStream& out, QTextStream& err)
+{
+    int status = 0;
+    for (const QString& f : files) {
+        try {
+            MappedFile file(f);
+            auto icons = listIcons(file.bytes());
+            out << f << ": " << icons.size() << (icons.size() == 1 ? " icon" : " icons") << '\n';
+            for (size_t i = 0; i < icons.size(); ++i) {
+                const IconListing& l = icons[i];
+                out << "  " << i << ": ";
+                if (!l.readable) {
+                    out << "unreadable\n";
+                    continue;
+                }
+                out << l.width << 'x' << l.height << ", " << l.bitCount << "-bit";
+                if (l.frames > 0)
+                    out << ", " << l.frames << (l.frames == 1 ? " frame" : " frames");
+                out << '\n';
+            }
+        } catch (const AppError& e) {
+            err << f << ": " << e.description() << '\n';
+            status = 1;
+        }
+    }
+    return status;
+}
+
+int probe(const QStringList& files, QTextStream& out, QTextStream& err)
+{
+    int status = 0;
+    for (const QString& f : files) {
+        try {
+            Picture p = loadPicture(f);
+            QSize px = p.pixelSize(96.0);
+            out << f << ": " << kindName(p.kind()) << ", " << p.himetric().width() << " x " << p.himetric().height()
+                << " HIMETRIC, " << px.width() << " x " << px.height() << " pixels\n";
+        } catch (const AppError& e) {
+            err << f << ": " << e.number() << ' ' << e.description() << '\n';
+            status = 1;
+        }
+    }
+    return status;
+}
+
+int extract(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QString file, format = QStringLiteral("ico"), dir = QStringLiteral(".");
+    int index = -1;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if ((a == "--index" || a == "--format" || a == "-o") && i + 1 >= args.size()) {
+            err << kUsage;
+            return 2;
+        }
+        if (a == "--index") {
+            bool ok = false;
+            index = args[++i].toInt(&ok);
+            if (!ok || index < 0) {
+                err << kUsage;
+                return 2;
+            }
+        } else if (a == "--format") {
+            format = args[++i].toLower();
+            if (format != "ico" && format != "bmp" && format != "png") {
+                err << kUsage;
+                return 2;
+            }
+        } else if (a == "-o") {
+            dir = args[++i];
+        } else if (file.isEmpty() && !a.startsWith(u'-')) {
+            file = a;
+        } else {
+            err << kUsage;
+            return 2;
+        }
+    }
+    if (file.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    try {
+        MappedFile mapped(file);
+        int count = iconCountOf(mapped.bytes());
+        if (count == 0 || index >= count) {
+            err << file << ": " << (count == 0 ? "no icons" : "no such icon") << '\n';
+            return 1;
+        }
+        int first = index < 0 ? 0 : index, last = index < 0 ? count - 1 : index;
+        int status = 0;
+        const QString base = QFileInfo(file).completeBaseName();
+        for (int i = first; i <= last; ++i) {
+            auto icon = iconOf(mapped.bytes(), i);
+            if (!icon) {
+                err << file << ": icon " << i << " cannot be read\n";
+                status = 1;
+                continue;
+            }
+            const IconImage& img = icon->first();
+            QString target = QDir(dir).filePath(QStringLiteral("%1-%2.%3").arg(base).arg(i).arg(format));
+            if (format == "ico") {
+                writeIcoFile(img, target);
+            } else if (format == "bmp") {
+                // As the main window extracts with no settings: 32-pixel renderings over
+                // mask colour 13, in a bitmap twice their size.
+                Surface s(QSize(64, 64), palette16(13).rgb() & 0xFFFFFF);
+                drawExtractionRenderings(s, img, 32);
+                writeBmpFile(s.image(), target);
+            } else {
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                iconAsArgb(img).save(&buffer, "PNG");
+                writeFileAtomically(target, png);
+            }
+            out << target << '\n';
+        }
+        return status;
+    } catch (const AppError& e) {
+        err << file << ": " << e.description() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace
+
+int runIconsCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    if (arguments.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    const QString command = arguments.first();
+    const QStringList rest = arguments.mid(1);
+    if (command == "list" && !rest.isEmpty())
+        return list(rest, out, err);
+    if (command == "probe" && !rest.isEmpty())
+        return probe(rest, out, err);
+    if (command == "extract")
+        return extract(rest, out, err);
+    err << kUsage;
+    return 2;
+}
+
+}  // namespace fern

@@ -1,0 +1,50 @@
+#pragma once
+// Icon groups in the resources of Windows executables and libraries: PE32 and PE32+
+// (RT_GROUP_ICON 14 / RT_ICON 3 in the resource directory) and 16-bit NE files (the
+// resource table). Only the headers and the directory are read, never the whole file.
+
+#include "bytereader.h"
+#include "icoreader.h"
+
+#include <optional>
+#include <vector>
+
+namespace fern {
+
+class ExeResources {
+public:
+    // nullopt when the file is not a PE or NE executable with a readable resource directory.
+    static std::optional<ExeResources> open(ByteView file);
+
+    int groupCount() const { return int(groups_.size()); }
+    // The entries of group index; IconDirEntry::offset holds the icon's resource id.
+    std::optional<std::vector<IconDirEntry>> group(int index) const;
+    // The stored image of the icon resource with this id.
+    ByteView iconData(uint32_t id) const;
+
+private:
+    struct Blob {
+        uint64_t offset = 0, size = 0;
+        uint32_t id = 0;
+    };
+    bool readPe(uint64_t peAt);
+    bool readNe(uint64_t neAt);
+    std::optional<uint64_t> rvaToOffset(uint64_t rva) const;
+    void peTypeEntries(uint32_t type, std::vector<Blob>& out) const;
+
+    ByteView file_;
+    std::vector<Blob> groups_;
+    mutable std::vector<Blob> icons_;
+    mutable bool iconsRead_ = false;
+    bool ne_ = false;
+    // PE
+    struct Section {
+        uint64_t va = 0, vsize = 0, raw = 0, rawSize = 0;
+    };
+    std::vector<Section> sections_;
+    uint64_t rsrcAt_ = 0;
+    // NE
+    std::vector<Blob> neIcons_;
+};
+
+}  // namespace fern

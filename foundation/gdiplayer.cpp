@@ -1,0 +1,582 @@
+#include "gdiplayer.h"
+
+#include <QtMath>
+#include <cmath>
+
+namespace fern {
+
+namespace {
+QColor colour(QRgb c) { return QColor(qRed(c), qGreen(c), qBlue(c)); }
+
+// Fixed map modes in device pixels per logical unit, at the player's 96 DPI reference.
+double fixedScale(int mode)
+{
+    switch (mode) {
+    case 2: return 96.0 / 254.0;     // MM_LOMETRIC, 0.1 mm
+    case 3: return 96.0 / 2540.0;    // MM_HIMETRIC, 0.01 mm
+    case 4: return 96.0 / 100.0;     // MM_LOENGLISH, 0.01 in
+    case 5: return 96.0 / 1000.0;    // MM_HIENGLISH, 0.001 in
+    case 6: return 96.0 / 1440.0;    // MM_TWIPS
+    default: return 1.0;
+    }
+}
+
+Qt::BrushStyle hatchStyle(int hatch)
+{
+    switch (hatch) {
+    case 0: return Qt::HorPattern;
+    case 1: return Qt::VerPattern;
+    case 2: return Qt::BDiagPattern;  // HS_FDIAGONAL runs down to the right
+    case 3: return Qt::FDiagPattern;
+    case 4: return Qt::CrossPattern;
+    case 5: return Qt::DiagCrossPattern;
+    default: return Qt::SolidPattern;
+    }
+}
+}  // namespace
+
+GdiPlayer::GdiPlayer(QPainter& painter, const QTransform& deviceToTarget)
+    : painter_(painter), deviceToTarget_(deviceToTarget)
+{
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    if (painter_.hasClipping())
+        targetClipBase_ = painter_.clipPath();
+    s_.font.face = QStringLiteral("Sans Serif");
+    s_.font.height = -12;
+}
+
+GdiPlayer::~GdiPlayer() { painter_.restore(); }
+
+QTransform GdiPlayer::logicalToDevice() const
+{
+    double sx = 1, sy = 1;
+    if (s_.mapMode == 7 || s_.mapMode == 8) {
+        sx = s_.windowExt.x() != 0 ? s_.viewportExt.x() / s_.windowExt.x() : 1;
+        sy = s_.windowExt.y() != 0 ? s_.viewportExt.y() / s_.windowExt.y() : 1;
+        if (s_.mapMode == 7) {  // isotropic: the smaller scale for both, signs kept
+            double m = std::min(std::abs(sx), std::abs(sy));
+            sx = std::copysign(m, sx);
+            sy = std::copysign(m, sy);
+        }
+    } else if (s_.mapMode >= 2 && s_.mapMode <= 6) {
+        sx = fixedScale(s_.mapMode);
+        sy = -sx;  // these modes count y upwards
+    }
+    QTransform page(sx, 0, 0, sy, s_.viewportOrg.x() - s_.windowOrg.x() * sx,
+                    s_.viewportOrg.y() - s_.windowOrg.y() * sy);
+    return s_.world * page;
+}
+
+void GdiPlayer::setMapMode(int mode)
+{
+    if (mode >= 1 && mode <= 8)
+        s_.mapMode = mode;
+}
+void GdiPlayer::setWindowOrg(double x, double y) { s_.windowOrg = {x, y}; }
+void GdiPlayer::setWindowExt(double x, double y)
+{
+    if (x != 0 && y != 0)
+        s_.windowExt = {x, y};
+}
+void GdiPlayer::setViewportOrg(double x, double y) { s_.viewportOrg = {x, y}; }
+void GdiPlayer::setViewportExt(double x, double y)
+{
+    if (x != 0 && y != 0)
+        s_.viewportExt = {x, y};
+}
+void GdiPlayer::offsetWindowOrg(double dx, double dy) { s_.windowOrg += QPointF(dx, dy); }
+void GdiPlayer::offsetViewportOrg(double dx, double dy) { s_.viewportOrg += QPointF(dx, dy); }
+void GdiPlayer::scaleWindowExt(double xn, double xd, double yn, double yd)
+{
+    if (xd != 0 && yd != 0 && xn != 0 && yn != 0)
+        s_.windowExt = {s_.windowExt.x() * xn / xd, s_.windowExt.y() * yn / yd};
+}
+void GdiPlayer::scaleViewportExt(double xn, double xd, double yn, double yd)
+{
+    if (xd != 0 && yd != 0 && xn != 0 && yn != 0)
+        s_.viewportExt = {s_.viewportExt.x() * xn / xd, s_.viewportExt.y() * yn / yd};
+}
+void GdiPlayer::setWorldTransform(const QTransform& t)
+{
+    if (t.isInvertible())
+        s_.world = t;
+}
+void GdiPlayer::modifyWorldTransform(const QTransform& t, int mode)
+{
+    switch (mode) {
+    case 1: s_.world = QTransform(); break;                  // MWT_IDENTITY
+    case 2: if (t.isInvertible()) s_.world = t * s_.world; break;  // MWT_LEFTMULTIPLY
+    case 3: if (t.isInvertible()) s_.world = s_.world * t; break;  // MWT_RIGHTMULTIPLY
+    case 4: setWorldTransform(t); break;                     // MWT_SET
+    default: break;
+    }
+}
+
+int GdiPlayer::addObject(GdiObject object)
+{
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (std::holds_alternative<std::monostate>(objects_[i])) {
+            objects_[i] = std::move(object);
+            return int(i);
+        }
+    }
+    if (objects_.size() >= 65536)
+        return -1;
+    objects_.push_back(std::move(object));
+    return int(objects_.size() - 1);
+}
+
+void GdiPlayer::setObject(uint32_t slot, GdiObject object)
+{
+    if (slot >= 65536)
+        return;
+    if (slot >= objects_.size())
+        objects_.resize(slot + 1);
+    objects_[slot] = std::move(object);
+}
+
+void GdiPlayer::selectObject(uint32_t slot)
+{
+    if (slot >= objects_.size())
+        return;
+    const GdiObject& o = objects_[slot];
+    if (auto* pen = std::get_if<GdiPen>(&o))
+        s_.pen = *pen;
+    else if (auto* brush = std::get_if<GdiBrush>(&o))
+        s_.brush = *brush;
+    else if (auto* font = std::get_if<GdiFont>(&o))
+        s_.font = *font;
+}
+
+void GdiPlayer::selectStockObject(uint32_t index)
+{
+    switch (index) {
+    case 0: s_.brush = {0, 0xFFFFFF, 0, {}}; break;
+    case 1: s_.brush = {0, 0xC0C0C0, 0, {}}; break;
+    case 2: s_.brush = {0, 0x808080, 0, {}}; break;
+    case 3: s_.brush = {0, 0x404040, 0, {}}; break;
+    case 4: s_.brush = {0, 0x000000, 0, {}}; break;
+    case 5: s_.brush = {1, 0, 0, {}}; break;
+    case 6: s_.pen = {0, 0, 0xFFFFFF}; break;
+    case 7: s_.pen = {0, 0, 0x000000}; break;
+    case 8: s_.pen = {5, 0, 0}; break;
+    default:
+        if (index >= 10 && index <= 17) {
+            s_.font = GdiFont{};
+            s_.font.face = index == 11 || index == 16 ? QStringLiteral("Monospace") : QStringLiteral("Sans Serif");
+            s_.font.height = -12;
+        }
+        break;
+    }
+}
+
+void GdiPlayer::deleteObject(uint32_t slot)
+{
+    if (slot < objects_.size())
+        objects_[slot] = std::monostate{};
+}
+
+void GdiPlayer::save()
+{
+    if (stack_.size() < 1024)
+        stack_.push_back(s_);
+}
+
+void GdiPlayer::restore(int which)
+{
+    if (stack_.empty())
+        return;
+    int index = which < 0 ? int(stack_.size()) + which : which - 1;
+    if (index < 0 || index >= int(stack_.size()))
+        return;
+    s_ = stack_[size_t(index)];
+    stack_.resize(size_t(index));
+    applyClip();
+}
+
+void GdiPlayer::applyClip()
+{
+    if (!s_.hasClip) {
+        if (targetClipBase_.isEmpty())
+            painter_.setClipping(false);
+        else
+            painter_.setClipPath(targetClipBase_);
+        return;
+    }
+    QPainterPath clip = s_.clip;
+    if (!targetClipBase_.isEmpty())
+        clip = clip.intersected(targetClipBase_);
+    painter_.setClipPath(clip);
+}
+
+void GdiPlayer::intersectClip(const QRectF& logical)
+{
+    QPainterPath r;
+    r.addPolygon(toTarget().map(QPolygonF(logical.normalized())));
+    r.closeSubpath();
+    s_.clip = s_.hasClip ? s_.clip.intersected(r) : r;
+    s_.hasClip = true;
+    applyClip();
+}
+
+void GdiPlayer::excludeClip(const QRectF& logical)
+{
+    QPainterPath r;
+    r.addPolygon(toTarget().map(QPolygonF(logical.normalized())));
+    r.closeSubpath();
+    QPainterPath base = s_.clip;
+    if (!s_.hasClip) {
+        base = QPainterPath();
+        base.addRect(QRectF(-1e6, -1e6, 2e6, 2e6));
+    }
+    s_.clip = base.subtracted(r);
+    s_.hasClip = true;
+    applyClip();
+}
+
+void GdiPlayer::resetClip()
+{
+    s_.hasClip = false;
+    s_.clip = QPainterPath();
+    applyClip();
+}
+
+QPen GdiPlayer::qpen() const
+{
+    if (s_.pen.style == 5 || s_.rop2 == 11)
+        return Qt::NoPen;
+    QRgb c = s_.rop2 == 1 ? 0 : s_.rop2 == 16 ? 0xFFFFFF : s_.pen.color;
+    QTransform t = toTarget();
+    double scale = std::sqrt(std::abs(t.determinant()));
+    double w = s_.pen.width * scale;
+    QPen pen(colour(c));
+    pen.setWidthF(w < 1.0 ? 0.0 : w);  // 0: one device pixel, as GDI's width 0
+    pen.setCosmetic(w < 1.0);
+    switch (s_.pen.style & 0xF) {
+    case 1: pen.setStyle(Qt::DashLine); break;
+    case 2: pen.setStyle(Qt::DotLine); break;
+    case 3: pen.setStyle(Qt::DashDotLine); break;
+    case 4: pen.setStyle(Qt::DashDotDotLine); break;
+    default: pen.setStyle(Qt::SolidLine);
+    }
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+QBrush GdiPlayer::qbrush() const
+{
+    if (s_.brush.style == 1 || s_.rop2 == 11)
+        return Qt::NoBrush;
+    QRgb c = s_.rop2 == 1 ? 0 : s_.rop2 == 16 ? 0xFFFFFF : s_.brush.color;
+    if (s_.brush.style == 2)
+        return QBrush(colour(c), hatchStyle(s_.brush.hatch));
+    if ((s_.brush.style == 3 || s_.brush.style == 5) && !s_.brush.pattern.isNull())
+        return QBrush(s_.brush.pattern);
+    return QBrush(colour(c));
+}
+
+void GdiPlayer::drawShape(const QPainterPath& logical, bool fill, bool stroke)
+{
+    QPainterPath target = toTarget().map(logical);
+    target.setFillRule(s_.polyFill == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    if (fill) {
+        QBrush b = qbrush();
+        if (b.style() != Qt::NoBrush) {
+            if (s_.brush.style == 2 && s_.bkMode == 2)
+                painter_.fillPath(target, colour(s_.bkColor));
+            painter_.fillPath(target, b);
+        }
+    }
+    if (stroke) {
+        QPen p = qpen();
+        if (p.style() != Qt::NoPen)
+            painter_.strokePath(target, p);
+    }
+}
+
+void GdiPlayer::addToPathOrDraw(const QPainterPath& path, bool fill, bool stroke)
+{
+    if (inPath_) {
+        path_.addPath(path);
+        return;
+    }
+    drawShape(path, fill, stroke);
+}
+
+void GdiPlayer::moveTo(QPointF p)
+{
+    s_.current = p;
+    if (inPath_)
+        path_.moveTo(p);
+}
+
+void GdiPlayer::lineTo(QPointF p)
+{
+    if (inPath_) {
+        if (path_.elementCount() == 0)
+            path_.moveTo(s_.current);
+        path_.lineTo(p);
+    } else {
+        QPainterPath path(s_.current);
+        path.lineTo(p);
+        drawShape(path, false, true);
+    }
+    s_.current = p;
+}
+
+void GdiPlayer::polyline(const QPolygonF& pts)
+{
+    if (pts.size() < 2)
+        return;
+    QPainterPath path;
+    path.addPolygon(pts);
+    addToPathOrDraw(path, false, true);
+}
+
+void GdiPlayer::polylineTo(const QPolygonF& pts)
+{
+    for (const QPointF& p : pts)
+        lineTo(p);
+}
+
+void GdiPlayer::polygon(const QPolygonF& pts)
+{
+    if (pts.size() < 2)
+        return;
+    QPainterPath path;
+    path.addPolygon(pts);
+    path.closeSubpath();
+    addToPathOrDraw(path, true, true);
+}
+
+void GdiPlayer::polyPolygon(const std::vector<QPolygonF>& polys)
+{
+    QPainterPath path;
+    for (const QPolygonF& p : polys) {
+        if (p.size() < 2)
+            continue;
+        path.addPolygon(p);
+        path.closeSubpath();
+    }
+    addToPathOrDraw(path, true, true);
+}
+
+void GdiPlayer::polyBezier(const QPolygonF& pts, bool fromCurrent)
+{
+    QPainterPath path;
+    int i = 0;
+    if (fromCurrent) {
+        path.moveTo(s_.current);
+    } else {
+        if (pts.isEmpty())
+            return;
+        path.moveTo(pts[0]);
+        i = 1;
+    }
+    for (; i + 2 < pts.size(); i += 3)
+        path.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
+    if (fromCurrent && !pts.isEmpty())
+        s_.current = path.currentPosition();
+    if (inPath_ && fromCurrent) {
+        if (path_.elementCount() == 0)
+            path_.moveTo(path.elementAt(0).x, path.elementAt(0).y);
+        for (int k = 1; k + 2 < path.elementCount(); k += 3)
+            path_.cubicTo(path.elementAt(k), path.elementAt(k + 1), path.elementAt(k + 2));
+        return;
+    }
+    addToPathOrDraw(path, false, true);
+}
+
+void GdiPlayer::rectangle(const QRectF& r)
+{
+    QPainterPath path;
+    path.addRect(r.normalized());
+    addToPathOrDraw(path, true, true);
+}
+
+void GdiPlayer::roundRect(const QRectF& r, double w, double h)
+{
+    QPainterPath path;
+    path.addRoundedRect(r.normalized(), std::abs(w) / 2, std::abs(h) / 2);
+    addToPathOrDraw(path, true, true);
+}
+
+void GdiPlayer::ellipse(const QRectF& r)
+{
+    QPainterPath path;
+    path.addEllipse(r.normalized());
+    addToPathOrDraw(path, true, true);
+}
+
+void GdiPlayer::arc(const QRectF& box, QPointF start, QPointF end, int kind)
+{
+    QRectF r = box.normalized();
+    if (r.isEmpty())
+        return;
+    QPointF c = r.center();
+    // Angles are counter-clockwise with y up; logical y runs down here.
+    double a0 = std::atan2(-(start.y() - c.y()) / r.height(), (start.x() - c.x()) / r.width()) * 180 / M_PI;
+    double a1 = std::atan2(-(end.y() - c.y()) / r.height(), (end.x() - c.x()) / r.width()) * 180 / M_PI;
+    double sweep = a1 - a0;
+    if (sweep <= 0)
+        sweep += 360;
+    QPainterPath path;
+    if (kind == 2) {
+        path.moveTo(c);  // arcTo draws the first radius from here
+        path.arcTo(r, a0, sweep);
+        path.closeSubpath();
+    } else {
+        path.arcMoveTo(r, a0);
+        path.arcTo(r, a0, sweep);
+        if (kind == 1)
+            path.closeSubpath();
+    }
+    addToPathOrDraw(path, kind != 0, true);
+}
+
+void GdiPlayer::setPixel(QPointF p, QRgb c)
+{
+    QPointF t = toTarget().map(p);
+    painter_.fillRect(QRectF(t, QSizeF(1, 1)), colour(c));
+}
+
+void GdiPlayer::text(QPointF p, const QString& str, const std::vector<double>& dx, const QRectF* rect, bool opaque,
+                     bool clipped)
+{
+    if (str.isEmpty() && !(rect && opaque))
+        return;
+    const QTransform t = toTarget();
+    painter_.save();
+    if (rect && opaque) {
+        QPainterPath r;
+        r.addPolygon(t.map(QPolygonF(rect->normalized())));
+        painter_.fillPath(r, colour(s_.bkColor));
+    }
+    if (rect && clipped) {
+        QPainterPath r;
+        r.addPolygon(t.map(QPolygonF(rect->normalized())));
+        painter_.setClipPath(r, Qt::IntersectClip);
+    }
+    if (s_.textAlign & 1)  // TA_UPDATECP
+        p = s_.current;
+    // The font's height is in logical units along y.
+    double scaleY = std::sqrt(t.m21() * t.m21() + t.m22() * t.m22());
+    double scaleX = std::sqrt(t.m11() * t.m11() + t.m12() * t.m12());
+    double px = std::abs(s_.font.height) * scaleY;
+    if (s_.font.height > 0)
+        px *= 0.8;  // a positive height is the cell height: the characters are smaller
+    if (px < 1)
+        px = s_.font.height == 0 ? 12 * scaleY : 1;
+    QFont font(s_.font.face.isEmpty() ? QStringLiteral("Sans Serif") : s_.font.face);
+    font.setPixelSize(std::max(1, int(std::lround(std::min(px, 4000.0)))));
+    font.setWeight(s_.font.weight >= 600 ? QFont::Bold : QFont::Normal);
+    font.setItalic(s_.font.italic);
+    font.setUnderline(s_.font.underline);
+    font.setStrikeOut(s_.font.strikeOut);
+    painter_.setFont(font);
+    painter_.setPen(colour(s_.textColor));
+    QFontMetricsF fm(font);
+
+    QPointF origin = t.map(p);
+    // Text runs along the logical x axis; y down in the target unless the mapping flips it.
+    bool flippedY = t.m22() < 0;
+    double angle = -s_.font.escapement / 10.0;
+    if (flippedY)
+        angle = -angle;
+    painter_.translate(origin);
+    painter_.rotate(angle);
+
+    std::vector<double> advances;
+    double total = 0;
+    for (qsizetype i = 0; i < str.size(); ++i) {
+        double a = i < qsizetype(dx.size()) ? dx[size_t(i)] * scaleX : fm.horizontalAdvance(str.at(i));
+        advances.push_back(a);
+        total += a;
+    }
+    if (dx.empty())
+        total = fm.horizontalAdvance(str);
+    double x0 = 0;
+    int h = s_.textAlign & 6;
+    if (h == 6)
+        x0 = -total / 2;
+    else if (h == 2)
+        x0 = -total;
+    double y0 = fm.ascent();  // TA_TOP
+    int v = s_.textAlign & 24;
+    if (v == 24)
+        y0 = 0;  // TA_BASELINE
+    else if (v == 8)
+        y0 = -fm.descent();  // TA_BOTTOM
+    if (s_.bkMode == 2 && !str.isEmpty() && !(rect && opaque))
+        painter_.fillRect(QRectF(x0, y0 - fm.ascent(), total, fm.height()), colour(s_.bkColor));
+    if (dx.empty()) {
+        painter_.drawText(QPointF(x0, y0), str);
+    } else {
+        double x = x0;
+        for (qsizetype i = 0; i < str.size(); ++i) {
+            painter_.drawText(QPointF(x, y0), QString(str.at(i)));
+            x += advances[size_t(i)];
+        }
+    }
+    painter_.restore();
+    if (s_.textAlign & 1)
+        s_.current = p + QPointF(total / std::max(scaleX, 1e-9), 0);
+}
+
+void GdiPlayer::image(const QImage& img, const QRectF& dest, const QRectF& src)
+{
+    if (img.isNull() || s_.rop2 == 11)
+        return;
+    painter_.save();
+    painter_.setTransform(toTarget(), true);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_.drawImage(dest.normalized(), dest.width() < 0 || dest.height() < 0
+                                              ? img.mirrored(dest.width() < 0, dest.height() < 0)
+                                              : img,
+                       src);
+    painter_.restore();
+}
+
+void GdiPlayer::beginPath()
+{
+    inPath_ = true;
+    path_ = QPainterPath();
+}
+void GdiPlayer::endPath() { inPath_ = false; }
+void GdiPlayer::closeFigure()
+{
+    if (inPath_)
+        path_.closeSubpath();
+}
+void GdiPlayer::fillPath()
+{
+    inPath_ = false;
+    drawShape(path_, true, false);
+    path_ = QPainterPath();
+}
+void GdiPlayer::strokePath()
+{
+    inPath_ = false;
+    drawShape(path_, false, true);
+    path_ = QPainterPath();
+}
+void GdiPlayer::strokeAndFillPath()
+{
+    inPath_ = false;
+    drawShape(path_, true, true);
+    path_ = QPainterPath();
+}
+void GdiPlayer::selectClipPath()
+{
+    inPath_ = false;
+    QPainterPath t = toTarget().map(path_);
+    s_.clip = s_.hasClip ? s_.clip.intersected(t) : t;
+    s_.hasClip = true;
+    path_ = QPainterPath();
+    applyClip();
+}
+
+}  // namespace fern

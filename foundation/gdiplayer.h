@@ -1,0 +1,145 @@
+#pragma once
+// The GDI state machine both metafile decoders drive: map modes, window and viewport origin
+// and extent (GDI's default extents of 1), world transform, the object table, pens, brushes
+// with hatches, fonts with charset and rotation, text colour, alignment and spacing, save and
+// restore, clipping, paths and the poly-fill mode. The decoders only parse records.
+
+#include <QBrush>
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QTransform>
+#include <variant>
+#include <vector>
+
+namespace fern {
+
+struct GdiPen {
+    int style = 0;  // PS_SOLID 0, DASH 1, DOT 2, DASHDOT 3, DASHDOTDOT 4, NULL 5, INSIDEFRAME 6
+    double width = 0;
+    QRgb color = 0;
+};
+struct GdiBrush {
+    int style = 0;  // BS_SOLID 0, NULL 1, HATCHED 2, PATTERN 3, DIBPATTERN 5
+    QRgb color = 0;
+    int hatch = 0;
+    QImage pattern;
+};
+struct GdiFont {
+    double height = 0;
+    int escapement = 0;  // tenths of a degree
+    int weight = 400;
+    bool italic = false, underline = false, strikeOut = false;
+    int charset = 0;
+    QString face;
+};
+using GdiObject = std::variant<std::monostate, GdiPen, GdiBrush, GdiFont>;
+
+class GdiPlayer {
+public:
+    // deviceToTarget maps the metafile's device space onto the painter's target.
+    GdiPlayer(QPainter& painter, const QTransform& deviceToTarget);
+    ~GdiPlayer();
+
+    // Mapping.
+    void setMapMode(int mode);
+    void setWindowOrg(double x, double y);
+    void setWindowExt(double x, double y);
+    void setViewportOrg(double x, double y);
+    void setViewportExt(double x, double y);
+    void offsetWindowOrg(double dx, double dy);
+    void offsetViewportOrg(double dx, double dy);
+    void scaleWindowExt(double xn, double xd, double yn, double yd);
+    void scaleViewportExt(double xn, double xd, double yn, double yd);
+    void setWorldTransform(const QTransform& t);
+    void modifyWorldTransform(const QTransform& t, int mode);
+
+    // Modes and colours.
+    void setBkMode(int mode) { s_.bkMode = mode; }
+    void setBkColor(QRgb c) { s_.bkColor = c; }
+    void setTextColor(QRgb c) { s_.textColor = c; }
+    void setTextAlign(int align) { s_.textAlign = align; }
+    void setPolyFillMode(int mode) { s_.polyFill = mode; }
+    void setRop2(int rop) { s_.rop2 = rop; }
+
+    // Objects. WMF takes the lowest free slot; EMF names the slot.
+    int addObject(GdiObject object);
+    void setObject(uint32_t slot, GdiObject object);
+    void selectObject(uint32_t slot);
+    void selectStockObject(uint32_t index);
+    void deleteObject(uint32_t slot);
+
+    void save();
+    void restore(int which);
+
+    void intersectClip(const QRectF& logical);
+    void excludeClip(const QRectF& logical);
+    void resetClip();
+
+    // Drawing, all in logical units.
+    void moveTo(QPointF p);
+    void lineTo(QPointF p);
+    void polyline(const QPolygonF& pts);
+    void polylineTo(const QPolygonF& pts);
+    void polygon(const QPolygonF& pts);
+    void polyPolygon(const std::vector<QPolygonF>& polys);
+    void polyBezier(const QPolygonF& pts, bool fromCurrent);
+    void rectangle(const QRectF& r);
+    void roundRect(const QRectF& r, double w, double h);
+    void ellipse(const QRectF& r);
+    void arc(const QRectF& r, QPointF start, QPointF end, int kind);  // 0 arc, 1 chord, 2 pie
+    void setPixel(QPointF p, QRgb c);
+    // Text at p (ignored when the alignment says "update current position"), optional
+    // spacing array of advances in logical units, optional clip/opaque rectangle.
+    void text(QPointF p, const QString& text, const std::vector<double>& dx, const QRectF* rect, bool opaque,
+              bool clipped);
+    void image(const QImage& img, const QRectF& dest, const QRectF& src);
+
+    // Paths.
+    void beginPath();
+    void endPath();
+    void closeFigure();
+    void fillPath();
+    void strokePath();
+    void strokeAndFillPath();
+    void selectClipPath();
+
+private:
+    struct State {
+        int mapMode = 1;  // MM_TEXT
+        QPointF windowOrg{0, 0}, windowExt{1, 1}, viewportOrg{0, 0}, viewportExt{1, 1};
+        QTransform world;
+        GdiPen pen{0, 0, 0};
+        GdiBrush brush{0, 0xFFFFFF, 0, {}};
+        GdiFont font;
+        QRgb textColor = 0, bkColor = 0xFFFFFF;
+        int bkMode = 2;  // OPAQUE
+        int textAlign = 0;
+        int polyFill = 1;  // ALTERNATE
+        int rop2 = 13;     // R2_COPYPEN
+        QPointF current{0, 0};
+        QPainterPath clip;
+        bool hasClip = false;
+    };
+
+    QTransform logicalToDevice() const;
+    QTransform toTarget() const { return logicalToDevice() * deviceToTarget_; }
+    QPen qpen() const;
+    QBrush qbrush() const;
+    void applyClip();
+    void drawShape(const QPainterPath& path, bool fill, bool stroke);
+    void addToPathOrDraw(const QPainterPath& path, bool fill, bool stroke);
+    QPainterPath logicalPath(const QPainterPath& p) const { return toTarget().map(p); }
+
+    QPainter& painter_;
+    QTransform deviceToTarget_;
+    State s_;
+    std::vector<State> stack_;
+    std::vector<GdiObject> objects_;
+    bool inPath_ = false;
+    QPainterPath path_;  // logical units
+    QPainterPath targetClipBase_;
+};
+
+}  // namespace fern

@@ -1,0 +1,507 @@
+#include "metafile.h"
+
+#include "bytereader.h"
+#include "codepages.h"
+#include "dib.h"
+#include "gdiplayer.h"
+
+#include <QPainter>
+#include <cmath>
+#include <cstring>
+
+namespace fern {
+
+namespace {
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
+constexpr uint32_t kEmfSignature = 0x464D4520u;  // " EMF"
+
+QRgb colorRef(ByteView v, uint64_t at)
+{
+    auto c = v.u32(at);
+    if (!c)
+        return 0;
+    return qRgb(int(*c & 0xFF), int((*c >> 8) & 0xFF), int((*c >> 16) & 0xFF));
+}
+
+int16_t s16(ByteView v, uint64_t at) { return v.i16(at).value_or(0); }
+int32_t s32(ByteView v, uint64_t at) { return v.i32(at).value_or(0); }
+uint32_t w32(ByteView v, uint64_t at) { return v.u32(at).value_or(0); }
+float f32(ByteView v, uint64_t at)
+{
+    uint32_t bits = w32(v, at);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return std::isfinite(f) ? f : 0.0f;
+}
+
+GdiFont fontFrom(ByteView v, uint64_t at, bool wide)
+{
+    GdiFont f;
+    if (wide) {
+        f.height = s32(v, at);
+        f.escapement = s32(v, at + 8);
+        f.weight = s32(v, at + 16);
+        f.italic = v.u8(at + 20).value_or(0);
+        f.underline = v.u8(at + 21).value_or(0);
+        f.strikeOut = v.u8(at + 22).value_or(0);
+        f.charset = v.u8(at + 23).value_or(0);
+        for (int i = 0; i < 32; ++i) {
+            uint16_t ch = v.u16(at + 28 + uint64_t(i) * 2).value_or(0);
+            if (!ch)
+                break;
+            f.face += QChar(ch);
+        }
+    } else {
+        f.height = s16(v, at);
+        f.escapement = s16(v, at + 4);
+        f.weight = s16(v, at + 8);
+        f.italic = v.u8(at + 10).value_or(0);
+        f.underline = v.u8(at + 11).value_or(0);
+        f.strikeOut = v.u8(at + 12).value_or(0);
+        f.charset = v.u8(at + 13).value_or(0);
+        QByteArray face;
+        for (int i = 0; i < 32; ++i) {
+            uint8_t ch = v.u8(at + 18 + uint64_t(i)).value_or(0);
+            if (!ch)
+                break;
+            face += char(ch);
+        }
+        f.face = decodeCodePage(face, 1252);
+    }
+    return f;
+}
+
+std::optional<QImage> dibFrom(ByteView record, uint64_t offBmi, uint64_t cbBmi, uint64_t offBits, uint64_t cbBits)
+{
+    if (cbBmi == 0 || !record.has(offBmi, cbBmi) || (cbBits && !record.has(offBits, cbBits)))
+        return std::nullopt;
+    ByteView dib = record.from(offBmi);
+    std::optional<uint64_t> pixels;
+    if (cbBits && offBits >= offBmi)
+        pixels = offBits - offBmi;
+    auto decoded = decodeDib(dib, pixels, false);
+    if (!decoded)
+        return std::nullopt;
+    return decoded->image;
+}
+
+// ---- WMF --------------------------------------------------------------------------------
+
+void playWmf(const QByteArray& bytes, uint64_t start, const QRectF& frame, QPainter& painter, const QRectF& target)
+{
+    ByteView file(bytes.constData(), size_t(bytes.size()));
+    GdiPlayer gdi(painter, QTransform());
+    gdi.setMapMode(8);
+    gdi.setViewportOrg(target.left(), target.top());
+    gdi.setViewportExt(target.width(), target.height());
+    gdi.setWindowOrg(frame.left(), frame.top());
+    gdi.setWindowExt(frame.width(), frame.height());
+
+    uint64_t at = start;
+    while (file.has(at, 6)) {
+        uint64_t words = file.le32(size_t(at));
+        uint16_t fn = file.le16(size_t(at) + 4);
+        if (words < 3 || !file.has(at, words * 2))
+            break;
+        ByteView r = file.sub(at, words * 2);
+        at += words * 2;
+        const uint64_t p = 6;  // parameters
+        auto pt = [&](uint64_t off) { return QPointF(s16(r, p + off), s16(r, p + off + 2)); };
+        auto points = [&](uint64_t off, uint64_t n) {
+            QPolygonF poly;
+            for (uint64_t i = 0; i < n && r.has(p + off + i * 4, 4); ++i)
+                poly << pt(off + i * 4);
+            return poly;
+        };
+        auto rectLTRB = [&](uint64_t off) {  // stored bottom, right, top, left
+            return QRectF(QPointF(s16(r, p + off + 6), s16(r, p + off + 4)),
+                          QPointF(s16(r, p + off + 2), s16(r, p + off)));
+        };
+        switch (fn) {
+        case 0x0000: return;  // EOF
+        case 0x020B: gdi.setWindowOrg(s16(r, p + 2), s16(r, p)); break;
+        case 0x020C: gdi.setWindowExt(s16(r, p + 2), s16(r, p)); break;
+        case 0x020F: gdi.offsetWindowOrg(s16(r, p + 2), s16(r, p)); break;
+        case 0x0410: gdi.scaleWindowExt(s16(r, p + 6), s16(r, p + 4), s16(r, p + 2), s16(r, p)); break;
+        case 0x0102: gdi.setBkMode(s16(r, p)); break;
+        case 0x0106: gdi.setPolyFillMode(s16(r, p)); break;
+        case 0x0104: gdi.setRop2(s16(r, p)); break;
+        case 0x012E: gdi.setTextAlign(r.u16(p).value_or(0)); break;
+        case 0x0209: gdi.setTextColor(colorRef(r, p)); break;
+        case 0x0201: gdi.setBkColor(colorRef(r, p)); break;
+        case 0x001E: gdi.save(); break;
+        case 0x0127: gdi.restore(s16(r, p)); break;
+        case 0x0416: gdi.intersectClip(rectLTRB(0)); break;
+        case 0x0415: gdi.excludeClip(rectLTRB(0)); break;
+        case 0x02FA: gdi.addObject(GdiPen{r.u16(p).value_or(0), double(s16(r, p + 2)), colorRef(r, p + 6)}); break;
+        case 0x02FC:
+            gdi.addObject(GdiBrush{r.u16(p).value_or(0), colorRef(r, p + 2), r.u16(p + 6).value_or(0), {}});
+            break;
+        case 0x02FB: gdi.addObject(fontFrom(r, p, false)); break;
+        case 0x0142: {  // DIBCREATEPATTERNBRUSH
+            GdiBrush b{5, 0, 0, {}};
+            if (auto img = dibFrom(r, p + 4, r.size() > p + 4 ? r.size() - p - 4 : 0, 0, 0))
+                b.pattern = *img;
+            gdi.addObject(b);
+            break;
+        }
+        case 0x00F7:  // CREATEPALETTE, CREATEPATTERNBRUSH, CREATEREGION: slots only
+        case 0x01F9:
+        case 0x06FF: gdi.addObject(std::monostate{}); break;
+        case 0x012D: gdi.selectObject(r.u16(p).value_or(0xFFFF)); break;
+        case 0x01F0: gdi.deleteObject(r.u16(p).value_or(0xFFFF)); break;
+        case 0x0214: gdi.moveTo(QPointF(s16(r, p + 2), s16(r, p))); break;
+        case 0x0213: gdi.lineTo(QPointF(s16(r, p + 2), s16(r, p))); break;
+        case 0x0324: gdi.polygon(points(2, r.u16(p).value_or(0))); break;
+        case 0x0325: gdi.polyline(points(2, r.u16(p).value_or(0))); break;
+        case 0x0538: {
+            uint16_t n = r.u16(p).value_or(0);
+            std::vector<QPolygonF> polys;
+            uint64_t off = 2 + uint64_t(n) * 2;
+            for (uint16_t i = 0; i < n && r.has(p + 2 + uint64_t(i) * 2, 2); ++i) {
+                uint16_t count = r.le16(size_t(p + 2 + uint64_t(i) * 2));
+                polys.push_back(points(off, count));
+                off += uint64_t(count) * 4;
+            }
+            gdi.polyPolygon(polys);
+            break;
+        }
+        case 0x041B: gdi.rectangle(rectLTRB(0)); break;
+        case 0x0418: gdi.ellipse(rectLTRB(0)); break;
+        case 0x061C: gdi.roundRect(rectLTRB(4), s16(r, p + 2), s16(r, p)); break;
+        case 0x0817:
+        case 0x0830:
+        case 0x081A: {
+            QPointF end(s16(r, p + 2), s16(r, p)), begin(s16(r, p + 6), s16(r, p + 4));
+            gdi.arc(rectLTRB(8), begin, end, fn == 0x0817 ? 0 : fn == 0x0830 ? 1 : 2);
+            break;
+        }
+        case 0x041F: gdi.setPixel(QPointF(s16(r, p + 6), s16(r, p + 4)), colorRef(r, p)); break;
+        case 0x0521: {
+            uint16_t n = r.u16(p).value_or(0);
+            uint64_t padded = (uint64_t(n) + 1) & ~uint64_t(1);
+            ByteView s = r.sub(p + 2, n);
+            if (s.size() != n)
+                break;
+            QPointF at2(s16(r, p + 2 + padded + 2), s16(r, p + 2 + padded));
+            gdi.text(at2, decodeCodePage(QByteArrayView(reinterpret_cast<const char*>(s.data()), qsizetype(n)), 1252),
+                     {}, nullptr, false, false);
+            break;
+        }
+        case 0x0A32: {
+            QPointF origin(s16(r, p + 2), s16(r, p));
+            uint16_t n = r.u16(p + 4).value_or(0), options = r.u16(p + 6).value_or(0);
+            uint64_t off = p + 8;
+            QRectF rect;
+            bool hasRect = options & 0x0006;
+            if (hasRect) {
+                rect = QRectF(QPointF(s16(r, off), s16(r, off + 2)), QPointF(s16(r, off + 4), s16(r, off + 6)));
+                off += 8;
+            }
+            ByteView s = r.sub(off, n);
+            if (s.size() != n)
+                break;
+            off += (uint64_t(n) + 1) & ~uint64_t(1);
+            std::vector<double> dx;
+            for (uint16_t i = 0; i < n && r.has(off + uint64_t(i) * 2, 2); ++i)
+                dx.push_back(s16(r, off + uint64_t(i) * 2));
+            if (dx.size() != n)
+                dx.clear();
+            gdi.text(origin, decodeCodePage(QByteArrayView(reinterpret_cast<const char*>(s.data()), qsizetype(n)), 1252),
+                     dx, hasRect ? &rect : nullptr, options & 0x0002, options & 0x0004);
+            break;
+        }
+        case 0x0F43: {  // STRETCHDIB
+            QRectF src(s16(r, p + 12), s16(r, p + 10), s16(r, p + 8), s16(r, p + 6));
+            QRectF dst(s16(r, p + 20), s16(r, p + 18), s16(r, p + 16), s16(r, p + 14));
+            if (auto img = dibFrom(r, p + 22, r.size() - std::min<uint64_t>(r.size(), p + 22), 0, 0))
+                gdi.image(*img, dst, src);
+            break;
+        }
+        case 0x0B41: {  // DIBSTRETCHBLT
+            QRectF src(s16(r, p + 10), s16(r, p + 8), s16(r, p + 6), s16(r, p + 4));
+            QRectF dst(s16(r, p + 18), s16(r, p + 16), s16(r, p + 14), s16(r, p + 12));
+            if (auto img = dibFrom(r, p + 20, r.size() - std::min<uint64_t>(r.size(), p + 20), 0, 0))
+                gdi.image(*img, dst, src);
+            break;
+        }
+        case 0x0940: {  // DIBBITBLT
+            QRectF dst(s16(r, p + 14), s16(r, p + 12), s16(r, p + 10), s16(r, p + 8));
+            QRectF src(s16(r, p + 6), s16(r, p + 4), dst.width(), dst.height());
+            if (auto img = dibFrom(r, p + 16, r.size() - std::min<uint64_t>(r.size(), p + 16), 0, 0))
+                gdi.image(*img, dst, src);
+            break;
+        }
+        default: break;  // ESCAPE and the rest: never acted on
+        }
+    }
+}
+
+std::optional<QRectF> wmfWindow(ByteView file, uint64_t start)
+{
+    std::optional<QPointF> org, ext;
+    uint64_t at = start;
+    while (file.has(at, 6)) {
+        uint64_t words = file.le32(size_t(at));
+        uint16_t fn = file.le16(size_t(at) + 4);
+        if (words < 3 || !file.has(at, words * 2) || fn == 0)
+            break;
+        if (fn == 0x020B && !org)
+            org = QPointF(s16(file, at + 8), s16(file, at + 6));
+        if (fn == 0x020C && !ext)
+            ext = QPointF(s16(file, at + 8), s16(file, at + 6));
+        if (ext && org)
+            break;
+        at += words * 2;
+    }
+    if (!ext || ext->x() == 0 || ext->y() == 0)
+        return std::nullopt;
+    QPointF o = org.value_or(QPointF(0, 0));
+    return QRectF(o.x(), o.y(), ext->x(), ext->y());
+}
+
+// ---- EMF --------------------------------------------------------------------------------
+
+void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, const QRectF& target)
+{
+    ByteView file(bytes.constData(), size_t(bytes.size()));
+    QTransform toTarget = QTransform::fromTranslate(-frame.left(), -frame.top()) *
+                          QTransform::fromScale(target.width() / frame.width(), target.height() / frame.height()) *
+                          QTransform::fromTranslate(target.left(), target.top());
+    GdiPlayer gdi(painter, toTarget);
+
+    uint64_t at = 0;
+    while (file.has(at, 8)) {
+        uint32_t type = file.le32(size_t(at));
+        uint64_t size = file.le32(size_t(at) + 4);
+        if (size < 8 || !file.has(at, size))
+            break;
+        ByteView r = file.sub(at, size);
+        at += size;
+        auto pl = [&](uint64_t off) { return QPointF(s32(r, off), s32(r, off + 4)); };
+        auto rectl = [&](uint64_t off) { return QRectF(pl(off), pl(off + 8)); };
+        auto points = [&](uint64_t off, uint64_t n, bool small) {
+            QPolygonF poly;
+            uint64_t step = small ? 4 : 8;
+            for (uint64_t i = 0; i < n && r.has(off + i * step, step); ++i)
+                poly << (small ? QPointF(s16(r, off + i * step), s16(r, off + i * step + 2)) : pl(off + i * step));
+            return poly;
+        };
+        auto polys = [&](bool small) {
+            uint32_t n = w32(r, 24);
+            std::vector<QPolygonF> out;
+            uint64_t countsAt = 32, off = 32 + uint64_t(n) * 4;
+            if (!r.has(countsAt, uint64_t(n) * 4))
+                return out;
+            for (uint32_t i = 0; i < n; ++i) {
+                uint32_t c = w32(r, countsAt + uint64_t(i) * 4);
+                if (!r.has(off, uint64_t(c) * (small ? 4 : 8)))
+                    break;
+                out.push_back(points(off, c, small));
+                off += uint64_t(c) * (small ? 4 : 8);
+            }
+            return out;
+        };
+        auto xform = [&](uint64_t off) {
+            return QTransform(f32(r, off), f32(r, off + 4), f32(r, off + 8), f32(r, off + 12), f32(r, off + 16),
+                              f32(r, off + 20));
+        };
+        switch (type) {
+        case 14: return;  // EOF
+        case 9: gdi.setWindowExt(s32(r, 8), s32(r, 12)); break;
+        case 10: gdi.setWindowOrg(s32(r, 8), s32(r, 12)); break;
+        case 11: gdi.setViewportExt(s32(r, 8), s32(r, 12)); break;
+        case 12: gdi.setViewportOrg(s32(r, 8), s32(r, 12)); break;
+        case 31: gdi.scaleViewportExt(s32(r, 8), s32(r, 12), s32(r, 16), s32(r, 20)); break;
+        case 32: gdi.scaleWindowExt(s32(r, 8), s32(r, 12), s32(r, 16), s32(r, 20)); break;
+        case 17: gdi.setMapMode(s32(r, 8)); break;
+        case 18: gdi.setBkMode(s32(r, 8)); break;
+        case 19: gdi.setPolyFillMode(s32(r, 8)); break;
+        case 20: gdi.setRop2(s32(r, 8)); break;
+        case 22: gdi.setTextAlign(s32(r, 8)); break;
+        case 24: gdi.setTextColor(colorRef(r, 8)); break;
+        case 25: gdi.setBkColor(colorRef(r, 8)); break;
+        case 27: gdi.moveTo(pl(8)); break;
+        case 54: gdi.lineTo(pl(8)); break;
+        case 33: gdi.save(); break;
+        case 34: gdi.restore(s32(r, 8)); break;
+        case 35: gdi.setWorldTransform(xform(8)); break;
+        case 36: gdi.modifyWorldTransform(xform(8), s32(r, 32)); break;
+        case 37: {
+            uint32_t h = w32(r, 8);
+            if (h & 0x80000000u)
+                gdi.selectStockObject(h & 0x7FFFFFFFu);
+            else
+                gdi.selectObject(h);
+            break;
+        }
+        case 40: gdi.deleteObject(w32(r, 8)); break;
+        case 38: gdi.setObject(w32(r, 8), GdiPen{int(w32(r, 12)), double(s32(r, 16)), colorRef(r, 24)}); break;
+        case 95: gdi.setObject(w32(r, 8), GdiPen{int(w32(r, 28) & 0xF), double(w32(r, 32)), colorRef(r, 40)}); break;
+        case 39: gdi.setObject(w32(r, 8), GdiBrush{int(w32(r, 12)), colorRef(r, 16), int(w32(r, 20)), {}}); break;
+        case 94: {  // CREATEDIBPATTERNBRUSHPT
+            GdiBrush b{5, 0, 0, {}};
+            if (auto img = dibFrom(r, w32(r, 16), w32(r, 20), w32(r, 24), w32(r, 28)))
+                b.pattern = *img;
+            gdi.setObject(w32(r, 8), b);
+            break;
+        }
+        case 82: gdi.setObject(w32(r, 8), fontFrom(r, 12, true)); break;
+        case 42: gdi.ellipse(rectl(8)); break;
+        case 43: gdi.rectangle(rectl(8)); break;
+        case 44: gdi.roundRect(rectl(8), s32(r, 24), s32(r, 28)); break;
+        case 45:
+        case 46:
+        case 47: gdi.arc(rectl(8), pl(24), pl(32), type == 45 ? 0 : type == 46 ? 1 : 2); break;
+        case 2: gdi.polyBezier(points(28, w32(r, 24), false), false); break;
+        case 3: gdi.polygon(points(28, w32(r, 24), false)); break;
+        case 4: gdi.polyline(points(28, w32(r, 24), false)); break;
+        case 5: gdi.polyBezier(points(28, w32(r, 24), false), true); break;
+        case 6: gdi.polylineTo(points(28, w32(r, 24), false)); break;
+        case 85: gdi.polyBezier(points(28, w32(r, 24), true), false); break;
+        case 86: gdi.polygon(points(28, w32(r, 24), true)); break;
+        case 87: gdi.polyline(points(28, w32(r, 24), true)); break;
+        case 88: gdi.polyBezier(points(28, w32(r, 24), true), true); break;
+        case 89: gdi.polylineTo(points(28, w32(r, 24), true)); break;
+        case 7:
+        case 90:
+            for (const QPolygonF& poly : polys(type == 90))
+                gdi.polyline(poly);
+            break;
+        case 8:
+        case 91: gdi.polyPolygon(polys(type == 91)); break;
+        case 15: gdi.setPixel(pl(8), colorRef(r, 16)); break;
+        case 59: gdi.beginPath(); break;
+        case 60: gdi.endPath(); break;
+        case 61: gdi.closeFigure(); break;
+        case 62: gdi.fillPath(); break;
+        case 63: gdi.strokeAndFillPath(); break;
+        case 64: gdi.strokePath(); break;
+        case 67: gdi.selectClipPath(); break;
+        case 30: gdi.intersectClip(rectl(8)); break;
+        case 29: gdi.excludeClip(rectl(8)); break;
+        case 75:
+            if (w32(r, 8) == 0 && w32(r, 12) == 5)
+                gdi.resetClip();
+            break;
+        case 83:
+        case 84: {
+            const uint64_t t = 36;  // EMRTEXT
+            QPointF ref = pl(t);
+            uint32_t n = std::min<uint32_t>(w32(r, t + 8), 1u << 20);
+            uint32_t offString = w32(r, t + 12), options = w32(r, t + 16);
+            QRectF rect = rectl(t + 20);
+            uint32_t offDx = w32(r, t + 36);
+            QString str;
+            if (type == 84) {
+                if (!r.has(offString, uint64_t(n) * 2))
+                    break;
+                for (uint32_t i = 0; i < n; ++i)
+                    str += QChar(r.le16(size_t(offString + uint64_t(i) * 2)));
+            } else {
+                if (!r.has(offString, n))
+                    break;
+                str = decodeCodePage(QByteArrayView(reinterpret_cast<const char*>(r.data()) + offString, qsizetype(n)),
+                                     1252);
+            }
+            std::vector<double> dx;
+            if (offDx && r.has(offDx, uint64_t(n) * 4))
+                for (uint32_t i = 0; i < n; ++i)
+                    dx.push_back(s32(r, offDx + uint64_t(i) * 4));
+            bool hasRect = options & 0x0006;
+            gdi.text(ref, str, dx, hasRect ? &rect : nullptr, options & 0x0002, options & 0x0004);
+            break;
+        }
+        case 81: {  // STRETCHDIBITS
+            QRectF dst(s32(r, 24), s32(r, 28), s32(r, 72), s32(r, 76));
+            QRectF src(s32(r, 32), s32(r, 36), s32(r, 40), s32(r, 44));
+            if (auto img = dibFrom(r, w32(r, 48), w32(r, 52), w32(r, 56), w32(r, 60)))
+                gdi.image(*img, dst, src);
+            break;
+        }
+        case 76:
+        case 77: {  // BITBLT, STRETCHBLT
+            QRectF dst(s32(r, 24), s32(r, 28), s32(r, 32), s32(r, 36));
+            uint32_t ropCode = w32(r, 40);
+            uint32_t cbBmi = w32(r, 88);
+            if (cbBmi == 0) {
+                if (ropCode == 0xF00021)
+                    gdi.rectangle(dst);  // PATCOPY with the brush; the pen is the caller's
+                break;
+            }
+            QRectF src(s32(r, 44), s32(r, 48), type == 77 ? s32(r, 100) : dst.width(),
+                       type == 77 ? s32(r, 104) : dst.height());
+            if (auto img = dibFrom(r, w32(r, 84), cbBmi, w32(r, 92), w32(r, 96)))
+                gdi.image(*img, dst, src);
+            break;
+        }
+        default: break;  // GDICOMMENT (and EMF+ within it) and the rest: ignored
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<Metafile> Metafile::parse(const QByteArray& input)
+{
+    ByteView v(input.constData(), size_t(input.size()));
+    Metafile m;
+    // EMF: a header record of type 1 with the " EMF" signature.
+    if (v.u32(0) == 1u && v.u32(40) == kEmfSignature) {
+        QRect frame(QPoint(s32(v, 24), s32(v, 28)), QPoint(s32(v, 32), s32(v, 36)));
+        int64_t devX = s32(v, 72), devY = s32(v, 76), mmX = s32(v, 80), mmY = s32(v, 84);
+        int64_t w = int64_t(frame.right()) - frame.left(), h = int64_t(frame.bottom()) - frame.top();
+        if (w <= 0 || h <= 0 || w > 10000000 || h > 10000000 || devX <= 0 || devY <= 0 || mmX <= 0 || mmY <= 0)
+            return std::nullopt;
+        m.format_ = Format::Emf;
+        m.himetric_ = QSize(int(w), int(h));
+        // The frame (0.01 mm) in the reference device's pixels, where the records draw.
+        double sx = double(devX) / (double(mmX) * 100.0), sy = double(devY) / (double(mmY) * 100.0);
+        m.frame_ = QRectF(frame.left() * sx, frame.top() * sy, w * sx, h * sy);
+        m.bytes_ = QByteArray(input.constData(), input.size());
+        return m;
+    }
+    uint64_t at = 0;
+    if (v.u32(0) == kPlaceableKey) {
+        int16_t left = s16(v, 6), top = s16(v, 8), right = s16(v, 10), bottom = s16(v, 12);
+        int inch = v.u16(14).value_or(0);
+        if (inch == 0)
+            inch = 1440;
+        if (right == left || bottom == top)
+            return std::nullopt;
+        m.placeableBox_ = QRect(QPoint(left, top), QPoint(right, bottom));
+        m.himetric_ = QSize(int(std::lround(std::abs(right - left) * 2540.0 / inch)),
+                            int(std::lround(std::abs(bottom - top) * 2540.0 / inch)));
+        m.frame_ = QRectF(left, top, right - left, bottom - top);
+        at = 22;
+    }
+    auto type = v.u16(at), headerWords = v.u16(at + 2), version = v.u16(at + 4);
+    if (!type || (*type != 1 && *type != 2) || headerWords != 9 || !version ||
+        (*version != 0x0300 && *version != 0x0100))
+        return std::nullopt;
+    m.recordsAt_ = at + 18;
+    if (!m.placeableBox_) {
+        auto window = wmfWindow(v, m.recordsAt_);
+        if (!window)
+            return std::nullopt;
+        m.frame_ = *window;
+        m.himetric_ = QSize(int(std::lround(std::abs(window->width()) * 2540.0 / 96.0)),
+                            int(std::lround(std::abs(window->height()) * 2540.0 / 96.0)));
+    }
+    if (m.himetric_.isEmpty())
+        return std::nullopt;
+    m.format_ = Format::Wmf;
+    m.bytes_ = QByteArray(input.constData(), input.size());
+    return m;
+}
+
+void Metafile::play(QPainter& painter, const QRectF& target) const
+{
+    if (format_ == Format::Emf)
+        playEmf(bytes_, frame_, painter, target);
+    else
+        playWmf(bytes_, recordsAt_, frame_, painter, target);
+}
+
+}  // namespace fern

@@ -1,0 +1,38 @@
+#pragma once
+// Windows metafiles, WMF (placeable and plain) and EMF, played by our own player onto a
+// QPainter. The size comes from the header: a placeable WMF's bounding box and units per
+// inch, a plain WMF's window extent at 96 DPI, an EMF's frame.
+
+#include <QByteArray>
+#include <QRectF>
+#include <QSize>
+#include <optional>
+
+class QPainter;
+
+namespace fern {
+
+class Metafile {
+public:
+    enum class Format { Wmf, Emf };
+
+    // nullopt when bytes are not a metafile this player reads.
+    static std::optional<Metafile> parse(const QByteArray& bytes);
+
+    Format format() const { return format_; }
+    QSize himetric() const { return himetric_; }
+    // Plays every record, mapping the picture's frame onto target.
+    void play(QPainter& painter, const QRectF& target) const;
+
+private:
+    QByteArray bytes_;
+    Format format_ = Format::Wmf;
+    QSize himetric_;
+    // WMF: where the records start and the placeable bounding box, if any.
+    uint64_t recordsAt_ = 0;
+    std::optional<QRect> placeableBox_;
+    // The logical rectangle that maps onto the target (WMF) or the frame in device units (EMF).
+    QRectF frame_;
+};
+
+}  // namespace fern

@@ -1,0 +1,168 @@
+#include "picture.h"
+
+#include "apperror.h"
+#include "bytereader.h"
+#include "dib.h"
+#include "icoreader.h"
+#include "mappedfile.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <cmath>
+
+namespace fern {
+
+int pixelsToHimetric(double pixels, double pixelsPerInch)
+{
+    return int(std::lround(pixels * 2540.0 / pixelsPerInch));
+}
+
+QSize Picture::pixelSize(double ppi) const
+{
+    return QSize(int(himetric_.width() * ppi / 2540.0), int(himetric_.height() * ppi / 2540.0));
+}
+
+Picture Picture::fromBitmap(QImage image, QSize himetric)
+{
+    Picture p;
+    p.kind_ = PictureKind::Bitmap;
+    p.bitmap_ = std::move(image);
+    p.himetric_ = himetric;
+    return p;
+}
+
+Picture Picture::fromIcon(IconImage icon, QSize himetric)
+{
+    Picture p;
+    p.kind_ = PictureKind::Icon;
+    p.icon_ = std::move(icon);
+    p.himetric_ = himetric;
+    return p;
+}
+
+Picture Picture::fromMetafile(std::shared_ptr<const Metafile> metafile)
+{
+    Picture p;
+    p.kind_ = PictureKind::Metafile;
+    p.himetric_ = metafile->himetric();
+    p.metafile_ = std::move(metafile);
+    return p;
+}
+
+void Picture::draw(QPainter& painter, const QRectF& target) const
+{
+    switch (kind_) {
+    case PictureKind::Bitmap:
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(target, bitmap_);
+        painter.restore();
+        break;
+    case PictureKind::Icon: {
+        // Transparent where the mask is set; drawn with its own pixels, not smoothed.
+        QImage shown = icon_.color.copy();
+        for (int y = 0; y < shown.height(); ++y) {
+            auto* c = reinterpret_cast<QRgb*>(shown.scanLine(y));
+            const uchar* m = icon_.mask.constScanLine(y);
+            for (int x = 0; x < shown.width(); ++x) {
+                if (m[x] && !icon_.hasAlpha)
+                    c[x] = (c[x] & 0xFFFFFF) ? (0xFF000000u | (c[x] & 0xFFFFFF)) : 0;
+            }
+        }
+        painter.drawImage(target, shown);
+        break;
+    }
+    case PictureKind::Metafile:
+        if (metafile_)
+            metafile_->play(painter, target);
+        break;
+    }
+}
+
+QImage Picture::render(QSize size, QRgb background) const
+{
+    QImage out(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    out.fill(0xFF000000u | background);
+    QPainter p(&out);
+    draw(p, QRectF(QPointF(0, 0), QSizeF(out.size())));
+    return out;
+}
+
+namespace {
+
+QSize himetricOf(QSize px, double ppi) { return QSize(pixelsToHimetric(px.width(), ppi), pixelsToHimetric(px.height(), ppi)); }
+
+std::optional<Picture> decodeBmp(ByteView v, double ppi)
+{
+    if (!v.startsWith("BM", 2))
+        return std::nullopt;
+    auto offBits = v.u32(10);
+    if (!offBits || *offBits < 14)
+        return std::nullopt;
+    auto dib = decodeDib(v.from(14), uint64_t(*offBits) - 14, false);
+    if (!dib)
+        return std::nullopt;
+    QSize size = dib->image.size();
+    return Picture::fromBitmap(std::move(dib->image), himetricOf(size, ppi));
+}
+
+std::optional<Picture> decodeWithQt(const QByteArray& bytes, const char* format, QSize previewSize, double ppi)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    QSize full = reader.size();
+    if (!full.isValid() || !imageSizeAllowed(full.width(), full.height()))
+        return std::nullopt;
+    if (previewSize.isValid() && !previewSize.isEmpty() &&
+        (full.width() > previewSize.width() || full.height() > previewSize.height()) &&
+        reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        // At least the preview's size in both directions, keeping the aspect.
+        QSize scaled = full.scaled(previewSize, Qt::KeepAspectRatioByExpanding);
+        reader.setScaledSize(scaled.boundedTo(full));
+    }
+    QImage img = reader.read();
+    if (img.isNull())
+        return std::nullopt;
+    return Picture::fromBitmap(img.convertToFormat(QImage::Format_ARGB32), himetricOf(full, ppi));
+}
+
+}  // namespace
+
+Picture decodePicture(const QByteArray& bytes, QSize previewSize, double ppi)
+{
+    ByteView v(bytes.constData(), size_t(bytes.size()));
+    if (auto p = decodeBmp(v, ppi))
+        return *p;
+    if (v.startsWith("GIF87a", 6) || v.startsWith("GIF89a", 6)) {
+        if (auto p = decodeWithQt(bytes, "gif", previewSize, ppi))
+            return *p;
+    }
+    if (v.startsWith("\xFF\xD8\xFF", 3)) {
+        if (auto p = decodeWithQt(bytes, "jpeg", previewSize, ppi))
+            return *p;
+    }
+    if (auto entries = readIconDirectory(v)) {
+        if (auto icon = readIcoFile(v)) {
+            QSize size = icon->color.size();
+            return Picture::fromIcon(std::move(*icon), himetricOf(size, ppi));
+        }
+    }
+    if (auto meta = Metafile::parse(bytes))
+        return Picture::fromMetafile(std::make_shared<const Metafile>(std::move(*meta)));
+    throw AppError(err::InvalidPicture);
+}
+
+Picture loadPicture(const QString& path, QSize previewSize, double ppi)
+{
+    MappedFile file(path);  // throws the file's own error
+    ByteView v = file.bytes();
+    if (v.empty())
+        throw AppError(err::InvalidPicture);
+    return decodePicture(QByteArray::fromRawData(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())),
+                         previewSize, ppi);
+}
+
+}  // namespace fern

@@ -1,0 +1,60 @@
+#pragma once
+// A loaded picture: a bitmap (BMP, GIF, JPEG), a metafile (WMF, EMF) or an icon (ICO, CUR),
+// with its size in HIMETRIC, drawable at any size. Recognised by content; anything else
+// fails as an invalid picture (481). No path gives an empty picture.
+
+#include "iconimage.h"
+#include "metafile.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+class QPainter;
+
+namespace fern {
+
+enum class PictureKind { Bitmap, Metafile, Icon };
+
+class Picture {
+public:
+    PictureKind kind() const { return kind_; }
+    // Width and height in HIMETRIC (hundredths of a millimetre).
+    QSize himetric() const { return himetric_; }
+    // The picture's own size in pixels at the given pixels per inch.
+    QSize pixelSize(double pixelsPerInch) const;
+
+    // Bitmaps: the decoded image (reduced when loaded for a preview).
+    const QImage& bitmap() const { return bitmap_; }
+    const IconImage& icon() const { return icon_; }
+    const Metafile* metafile() const { return metafile_.get(); }
+
+    // Draws the picture stretched over target.
+    void draw(QPainter& painter, const QRectF& target) const;
+    // The picture rendered at size, over background (transparent parts show it).
+    QImage render(QSize size, QRgb background) const;
+
+    static Picture fromBitmap(QImage image, QSize himetric);
+    static Picture fromIcon(IconImage icon, QSize himetric);
+    static Picture fromMetafile(std::shared_ptr<const Metafile> metafile);
+
+private:
+    PictureKind kind_ = PictureKind::Bitmap;
+    QSize himetric_;
+    QImage bitmap_;
+    IconImage icon_;
+    std::shared_ptr<const Metafile> metafile_;
+};
+
+// HIMETRIC for a pixel count at a resolution, rounded as the platform stores it.
+int pixelsToHimetric(double pixels, double pixelsPerInch);
+
+// Loads path as a picture. previewSize, when valid, lets bitmaps decode at a reduced scale
+// (at least that size, keeping the aspect); the HIMETRIC size is always the full picture's.
+// Throws AppError: 481 for a file that is not a picture, the file errors otherwise.
+Picture loadPicture(const QString& path, QSize previewSize = QSize(), double pixelsPerInch = 96.0);
+// The same from bytes already read.
+Picture decodePicture(const QByteArray& bytes, QSize previewSize = QSize(), double pixelsPerInch = 96.0);
+
+}  // namespace fern

@@ -1,0 +1,109 @@
+#include "metafixtures.h"
+
+namespace fern::test {
+
+namespace {
+void record(QByteArray& b, int function, const QList<int>& params)
+{
+    put32(b, uint32_t(3 + params.size()));
+    put16(b, function);
+    for (int p : params)
+        put16(b, p);
+}
+void colorRefWords(QList<int>& params, QRgb c)
+{
+    params << (qRed(c) | (qGreen(c) << 8)) << qBlue(c);
+}
+
+QByteArray wmfBody(int w, int h, QRgb fill, bool setWindow)
+{
+    QByteArray recs;
+    if (setWindow) {
+        record(recs, 0x020B, {0, 0});
+        record(recs, 0x020C, {h, w});
+    }
+    QList<int> brush{0};
+    colorRefWords(brush, fill);
+    brush << 0;
+    record(recs, 0x02FC, brush);      // CREATEBRUSHINDIRECT solid
+    record(recs, 0x012D, {0});        // SELECTOBJECT 0
+    record(recs, 0x02FA, {5, 0, 0, 0, 0});  // CREATEPENINDIRECT null pen
+    record(recs, 0x012D, {1});
+    record(recs, 0x041B, {h, w, 0, 0});  // RECTANGLE bottom, right, top, left
+    record(recs, 0x0626, {0x0F, 4, 0x4141, 0x4141});  // an ESCAPE that must be ignored
+    record(recs, 0x0000, {});
+    QByteArray header;
+    put16(header, 1);
+    put16(header, 9);
+    put16(header, 0x0300);
+    put32(header, uint32_t((18 + recs.size()) / 2));
+    put16(header, 2);
+    put32(header, 8);
+    put16(header, 0);
+    return header + recs;
+}
+}  // namespace
+
+QByteArray makePlaceableWmf(int w, int h, int inch, QRgb fill)
+{
+    QByteArray b;
+    put32(b, 0x9AC6CDD7u);
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, w);
+    put16(b, h);
+    put16(b, inch);
+    put32(b, 0);
+    put16(b, 0);
+    return b + wmfBody(w, h, fill, true);
+}
+
+QByteArray makePlainWmf(int w, int h, QRgb fill) { return wmfBody(w, h, fill, true); }
+
+QByteArray makeEmf(int frameW, int frameH, QRgb fill)
+{
+    // Reference device: 1000 x 1000 pixels on 100 x 100 mm, so 1 HIMETRIC = 0.1 pixel.
+    const int devW = frameW / 10, devH = frameH / 10;
+    QByteArray recs;
+    auto rec = [&recs](int type, const QList<uint32_t>& body) {
+        put32(recs, uint32_t(type));
+        put32(recs, uint32_t(8 + 4 * body.size()));
+        for (uint32_t v : body)
+            put32(recs, v);
+    };
+    uint32_t cref = uint32_t(qRed(fill) | (qGreen(fill) << 8) | (qBlue(fill) << 16));
+    rec(39, {1, 0, cref, 0});               // CREATEBRUSHINDIRECT ih 1, solid
+    rec(37, {1});                           // SELECTOBJECT 1
+    rec(37, {0x80000008u});                 // SELECTOBJECT NULL_PEN
+    rec(43, {0, 0, uint32_t(devW), uint32_t(devH)});  // RECTANGLE
+    rec(70, {4, 0x2B464D45u});              // GDICOMMENT, ignored
+    rec(14, {0, 16, 20});                   // EOF
+    QByteArray h;
+    put32(h, 1);
+    put32(h, 88);
+    put32(h, 0);
+    put32(h, 0);
+    put32(h, uint32_t(devW));
+    put32(h, uint32_t(devH));
+    put32(h, 0);
+    put32(h, 0);
+    put32(h, uint32_t(frameW));
+    put32(h, uint32_t(frameH));
+    put32(h, 0x464D4520u);
+    put32(h, 0x10000);
+    put32(h, uint32_t(88 + recs.size()));
+    put32(h, 7);
+    put16(h, 2);
+    put16(h, 0);
+    put32(h, 0);
+    put32(h, 0);
+    put32(h, 0);
+    put32(h, 1000);
+    put32(h, 1000);
+    put32(h, 100);
+    put32(h, 100);
+    return h + recs;
+}
+
+}  // namespace fern::test
