@@ -139,7 +139,10 @@ std::optional<DibHeaderInfo> peekDibHeader(ByteView dib, bool withMask)
     auto h = readHeader(dib);
     if (!h)
         return std::nullopt;
-    return DibHeaderInfo{int(h->width), int(withMask ? h->height / 2 : h->height), h->bitCount};
+    int64_t height = withMask ? h->height / 2 : h->height;
+    if (!imageSizeAllowed(h->width, height))
+        return std::nullopt;
+    return DibHeaderInfo{int(h->width), int(height), h->bitCount};
 }
 
 std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOffset, bool withMask)
