@@ -1,14 +1,56 @@
 // fernscope-icons: list, extract and probe icons and pictures from the command line.
+//
+// Listing reads headers only and is answered here by code free of Qt, so that a listing
+// costs what a plain C++ program costs to start. Extraction and probing decode and draw
+// pictures: they are handed to fernscope-icons-engine, installed beside this program.
 
-#include "iconscli.h"
+#include "errornumbers.h"
+#include "iconlisting.h"
+#include "mappedbytes.h"
 
-#include <QCoreApplication>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+int listFiles(int count, char** files)
+{
+    int status = 0;
+    for (int i = 0; i < count; ++i) {
+        try {
+            fern::MappedBytes file(files[i]);
+            std::string text = fern::listingText(files[i], fern::listIcons(file.bytes()));
+            std::fwrite(text.data(), 1, text.size(), stdout);
+        } catch (const fern::FileFailure& f) {
+            std::fprintf(stderr, "%s: %s\n", files[i], fern::classicErrorDescription(f.number));
+            status = 1;
+        }
+    }
+    return status;
+}
+
+std::string engineBeside()
+{
+    char self[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "fernscope-icons-engine";
+    std::string path(self, size_t(n));
+    return path.substr(0, path.rfind('/') + 1) + "fernscope-icons-engine";
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    // No window system: the commands decode, draw into images and write files only, and a
-    // core application starts in a fraction of the time a GUI one needs.
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout), err(stderr);
-    return fern::runIconsCli(app.arguments().mid(1), out, err);
+    if (argc >= 3 && std::strcmp(argv[1], "list") == 0)
+        return listFiles(argc - 2, argv + 2);
+    const std::string engine = engineBeside();
+    argv[0] = const_cast<char*>(engine.c_str());
+    ::execv(engine.c_str(), argv);
+    std::fprintf(stderr, "fernscope-icons: cannot start %s\n", engine.c_str());
+    return 2;
 }

@@ -39,20 +39,7 @@ int list(const QStringList& files, QTextStream& out, QTextStream& err)
     for (const QString& f : files) {
         try {
             MappedFile file(f);
-            auto icons = listIcons(file.bytes());
-            out << f << ": " << icons.size() << (icons.size() == 1 ? " icon" : " icons") << '\n';
-            for (size_t i = 0; i < icons.size(); ++i) {
-                const IconListing& l = icons[i];
-                out << "  " << i << ": ";
-                if (!l.readable) {
-                    out << "unreadable\n";
-                    continue;
-                }
-                out << l.width << 'x' << l.height << ", " << l.bitCount << "-bit";
-                if (l.frames > 0)
-                    out << ", " << l.frames << (l.frames == 1 ? " frame" : " frames");
-                out << '\n';
-            }
+            out << QString::fromStdString(listingText(f.toStdString(), listIcons(file.bytes())));
         } catch (const AppError& e) {
             err << f << ": " << e.description() << '\n';
             status = 1;

@@ -1,40 +1,15 @@
 #include "anireader.h"
 
 #include "icoreader.h"
+#include "riff.h"
 
 namespace fern {
 
 namespace {
-constexpr uint32_t kMaxFrames = 4096;
 
-struct Chunk {
-    char id[4];
-    ByteView body;
-};
 
-// Walks the chunks of a RIFF list body; stops at the first that does not fit.
-template <typename Visit>
-void forEachChunk(ByteView list, Visit visit)
-{
-    uint64_t at = 0;
-    while (list.has(at, 8)) {
-        uint32_t size = list.le32(size_t(at) + 4);
-        ByteView body = list.sub(at + 8, size);
-        if (body.empty() && size != 0)
-            body = list.from(at + 8);  // a last chunk cut short: take what there is
-        Chunk c;
-        std::memcpy(c.id, list.data() + at, 4);
-        c.body = body;
-        if (!visit(c))
-            return;
-        at += 8 + uint64_t(size) + (size & 1);
-    }
-}
-
-bool is(const Chunk& c, const char* id) { return std::memcmp(c.id, id, 4) == 0; }
 }  // namespace
 
-bool isAniFile(ByteView file) { return file.startsWith("RIFF", 4) && file.startsWith("ACON", 4, 8); }
 
 std::optional<Icon> readAniFile(ByteView file)
 {
@@ -44,21 +19,21 @@ std::optional<Icon> readAniFile(ByteView file)
     icon.animated = true;
     uint32_t steps = 0;
     std::vector<int> seq, rates;
-    forEachChunk(file.from(12), [&](const Chunk& c) {
-        if (is(c, "anih") && c.body.has(0, 36)) {
-            steps = std::min(c.body.le32(8), kMaxFrames);
+    forEachRiffChunk(file.from(12), [&](const RiffChunk& c) {
+        if (isChunk(c, "anih") && c.body.has(0, 36)) {
+            steps = std::min(c.body.le32(8), kMaxAniFrames);
             icon.defaultRate = int(std::min<uint32_t>(c.body.le32(28), 6000));
-        } else if (is(c, "rate")) {
-            for (uint64_t i = 0; c.body.has(i * 4, 4) && i < kMaxFrames; ++i)
+        } else if (isChunk(c, "rate")) {
+            for (uint64_t i = 0; c.body.has(i * 4, 4) && i < kMaxAniFrames; ++i)
                 rates.push_back(int(std::min<uint32_t>(c.body.le32(size_t(i * 4)), 6000)));
-        } else if (is(c, "seq ")) {
-            for (uint64_t i = 0; c.body.has(i * 4, 4) && i < kMaxFrames; ++i)
-                seq.push_back(int(std::min<uint32_t>(c.body.le32(size_t(i * 4)), kMaxFrames)));
-        } else if (is(c, "LIST") && c.body.startsWith("fram", 4)) {
-            forEachChunk(c.body.from(4), [&](const Chunk& f) {
-                if (icon.frames.size() >= kMaxFrames)
+        } else if (isChunk(c, "seq ")) {
+            for (uint64_t i = 0; c.body.has(i * 4, 4) && i < kMaxAniFrames; ++i)
+                seq.push_back(int(std::min<uint32_t>(c.body.le32(size_t(i * 4)), kMaxAniFrames)));
+        } else if (isChunk(c, "LIST") && c.body.startsWith("fram", 4)) {
+            forEachRiffChunk(c.body.from(4), [&](const RiffChunk& f) {
+                if (icon.frames.size() >= kMaxAniFrames)
                     return false;
-                if (is(f, "icon")) {
+                if (isChunk(f, "icon")) {
                     if (auto frame = readIcoFile(f.body))
                         icon.frames.push_back(std::move(*frame));
                 }

@@ -4,12 +4,12 @@
 
 #include "bytereader.h"
 #include "iconimage.h"
+#include "riff.h"
 
 #include <optional>
 
 namespace fern {
 
-bool isAniFile(ByteView file);
 // Frames and sequence, or nullopt when the file holds no decodable frame. Counts in the
 // header are checked against what the file holds: a lying header cannot index past it.
 std::optional<Icon> readAniFile(ByteView file);

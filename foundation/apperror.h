@@ -2,26 +2,14 @@
 // One error type for every failure the windows report: the classic error number
 // with a plain-English description, so that every error box reads the same.
 
+#include "errornumbers.h"
+
 #include <QString>
 #include <exception>
 #include <system_error>
 
 namespace fern {
 
-namespace err {
-constexpr int InvalidProcedureCall = 5;
-constexpr int BadFileName = 52;
-constexpr int FileNotFound = 53;
-constexpr int FileAlreadyOpen = 55;
-constexpr int DeviceIO = 57;
-constexpr int DiskFull = 61;
-constexpr int DeviceUnavailable = 68;
-constexpr int PermissionDenied = 70;
-constexpr int PathFileAccess = 75;
-constexpr int PathNotFound = 76;
-constexpr int InvalidPicture = 481;
-constexpr int Cancelled = 32755;
-}  // namespace err
 
 QString errorDescription(int number);
 

@@ -4,6 +4,7 @@
 // RLE4, RLE8 and bit fields, bottom-up and top-down.
 
 #include "bytereader.h"
+#include "dibheader.h"
 
 #include <QImage>
 #include <optional>
@@ -22,11 +23,5 @@ struct DibImage {
 // palette. withMask: the icon layout, height doubled and a 1-bit AND mask after the pixels.
 // nullopt for anything malformed, truncated or too large to be real.
 std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOffset, bool withMask);
-
-// Width, height and depth from a DIB header without decoding it (icons halve the height).
-struct DibHeaderInfo {
-    int width = 0, height = 0, bitCount = 0;
-};
-std::optional<DibHeaderInfo> peekDibHeader(ByteView dib, bool withMask);
 
 }  // namespace fern

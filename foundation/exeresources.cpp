@@ -1,5 +1,7 @@
 #include "exeresources.h"
 
+#include <algorithm>
+
 namespace fern {
 
 namespace {
@@ -176,7 +178,7 @@ bool ExeResources::readNe(uint64_t neAt)
     return true;
 }
 
-std::optional<std::vector<IconDirEntry>> ExeResources::group(int index) const
+std::optional<std::vector<IconDirEntry>> ExeResources::group(int index, bool peekImages) const
 {
     if (index < 0 || index >= groupCount())
         return std::nullopt;
@@ -201,6 +203,10 @@ std::optional<std::vector<IconDirEntry>> ExeResources::group(int index) const
         ByteView image = iconData(e.offset);
         if (image.empty())
             continue;
+        if (!peekImages) {
+            entries.push_back(e);
+            continue;
+        }
         if (auto peek = peekIconImage(image)) {
             e.bitCount = peek->bitCount;
             e.width = peek->width;
@@ -224,13 +230,13 @@ ByteView ExeResources::iconData(uint32_t id) const
     }
     if (!iconsRead_) {
         peTypeEntries(RtIcon, icons_);
+        std::stable_sort(icons_.begin(), icons_.end(), [](const Blob& a, const Blob& b) { return a.id < b.id; });
         iconsRead_ = true;
     }
-    for (const Blob& b : icons_) {
-        if (b.id == id)
-            return file_.sub(b.offset, b.size);
-    }
-    return {};
+    auto it = std::lower_bound(icons_.begin(), icons_.end(), id, [](const Blob& b, uint32_t v) { return b.id < v; });
+    if (it == icons_.end() || it->id != id)
+        return {};
+    return file_.sub(it->offset, it->size);
 }
 
 }  // namespace fern

@@ -4,7 +4,7 @@
 // resource table). Only the headers and the directory are read, never the whole file.
 
 #include "bytereader.h"
-#include "icoreader.h"
+#include "icondirectory.h"
 
 #include <optional>
 #include <vector>
@@ -17,8 +17,10 @@ public:
     static std::optional<ExeResources> open(ByteView file);
 
     int groupCount() const { return int(groups_.size()); }
-    // The entries of group index; IconDirEntry::offset holds the icon's resource id.
-    std::optional<std::vector<IconDirEntry>> group(int index) const;
+    // The entries of group index whose image is present; IconDirEntry::offset holds the
+    // icon's resource id. With peekImages, size and depth come from each image's own header
+    // (exact, but it reads a page of every image); otherwise from the group's directory.
+    std::optional<std::vector<IconDirEntry>> group(int index, bool peekImages = true) const;
     // The stored image of the icon resource with this id.
     ByteView iconData(uint32_t id) const;
 
@@ -34,7 +36,7 @@ private:
 
     ByteView file_;
     std::vector<Blob> groups_;
-    mutable std::vector<Blob> icons_;
+    mutable std::vector<Blob> icons_;  // sorted by id
     mutable bool iconsRead_ = false;
     bool ne_ = false;
     // PE

@@ -63,32 +63,6 @@ std::optional<Icon> iconOf(ByteView file, int index)
     return std::nullopt;
 }
 
-std::vector<IconListing> listIcons(ByteView file)
-{
-    // Listing reads headers only: the chosen entry is known without decoding any pixels.
-    std::vector<IconListing> out;
-    auto listed = [](const std::vector<IconDirEntry>& entries) {
-        const IconDirEntry& e = entries[size_t(chooseIconEntry(entries))];
-        return IconListing{e.width, e.height, e.bitCount, 0, true};
-    };
-    if (auto exe = ExeResources::open(file)) {
-        for (int i = 0; i < exe->groupCount(); ++i) {
-            auto entries = exe->group(i);
-            out.push_back(entries ? listed(*entries) : IconListing{});
-        }
-        return out;
-    }
-    if (auto entries = readIconDirectory(file)) {
-        out.push_back(listed(*entries));
-        return out;
-    }
-    if (auto ani = readAniFile(file)) {
-        const IconImage& img = ani->first();
-        out.push_back({img.width(), img.height(), img.bitCount, int(ani->frames.size()), true});
-    }
-    return out;
-}
-
 int iconCountOfFile(const QString& path)
 {
     try {

@@ -4,6 +4,7 @@
 
 #include "bytereader.h"
 #include "iconimage.h"
+#include "iconlisting.h"
 
 #include <QString>
 #include <optional>
@@ -16,13 +17,6 @@ namespace fern {
 int iconCountOf(ByteView file);
 // Icon index (from 0) of the file; nullopt when it is missing or cannot be decoded.
 std::optional<Icon> iconOf(ByteView file, int index);
-
-// What a listing shows of each icon: the chosen entry and, for animated cursors, frames.
-struct IconListing {
-    int width = 0, height = 0, bitCount = 0, frames = 0;
-    bool readable = false;
-};
-std::vector<IconListing> listIcons(ByteView file);
 
 // The same for a path; unreadable files count 0 icons.
 int iconCountOfFile(const QString& path);

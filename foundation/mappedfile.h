@@ -1,11 +1,10 @@
 #pragma once
-// A file's bytes mapped read-only, so that readers touch only the pages they look at: the
-// icon count of a 200 MB library costs what the count of a 1 MB one does.
+// MappedBytes for the windows: a QString path, failures as AppError.
 
-#include "bytereader.h"
+#include "mappedbytes.h"
 
-#include <QFile>
 #include <QString>
+#include <memory>
 
 namespace fern {
 
@@ -13,17 +12,10 @@ class MappedFile {
 public:
     // Throws AppError when the file cannot be opened or mapped.
     explicit MappedFile(const QString& path);
-    ~MappedFile();
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    ByteView bytes() const { return view_; }
+    ByteView bytes() const { return bytes_->bytes(); }
 
 private:
-    QFile file_;
-    uchar* map_ = nullptr;
-    QByteArray small_;
-    ByteView view_;
+    std::unique_ptr<MappedBytes> bytes_;
 };
 
 }  // namespace fern

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -79,28 +80,29 @@ QString SettingsStore::defaultPath()
 
 void SettingsStore::reloadIfChanged() const
 {
-    QFileInfo info(path_);
-    info.setCaching(false);
-    if (!info.exists()) {
+    // Every write replaces the file by renaming a new one over it, so a change of inode,
+    // modification time or size tells that another writer (or run) changed it.
+    struct stat st;
+    if (::stat(QFile::encodeName(path_).constData(), &st) != 0) {
         if (loadedOnce_ && state_ == FileState::Missing)
             return;
         entries_.clear();
         state_ = FileState::Missing;
         loadedOnce_ = true;
-        loadedSize_ = -1;
+        loadedStamp_ = {};
         return;
     }
-    QDateTime stamp = info.lastModified();
-    if (loadedOnce_ && stamp == loadedStamp_ && info.size() == loadedSize_)
+    const FileStamp stamp{uint64_t(st.st_ino), int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec),
+                          int64_t(st.st_size)};
+    if (loadedOnce_ && stamp == loadedStamp_)
         return;
     loadedOnce_ = true;
     loadedStamp_ = stamp;
-    loadedSize_ = info.size();
     entries_.clear();
     QFile file(path_);
     // Settings are a few hundred bytes; anything beyond a few MB is not ours to parse.
     constexpr qint64 maxBytes = 4 * 1024 * 1024;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (S_ISDIR(st.st_mode) || !file.open(QIODevice::ReadOnly)) {
         state_ = FileState::Unreadable;
         return;
     }
@@ -233,10 +235,11 @@ bool SettingsStore::writeFile(QString* why)
         return false;
     }
     syncFolder(info.absolutePath());
-    QFileInfo written(path_);
-    written.setCaching(false);
-    loadedStamp_ = written.lastModified();
-    loadedSize_ = written.size();
+    // What we wrote is what we hold: note the new file so it is not read back needlessly.
+    struct stat st;
+    if (::stat(QFile::encodeName(path_).constData(), &st) == 0)
+        loadedStamp_ = {uint64_t(st.st_ino), int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec),
+                        int64_t(st.st_size)};
     loadedOnce_ = true;
     state_ = FileState::Ok;
     return true;

@@ -7,7 +7,6 @@
 // its bytes are kept beside it before the first write, and an unreadable file is not
 // written at all. A failed write is reported once through the reporter.
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -52,8 +51,12 @@ private:
     QString path_;
     mutable QList<Entry> entries_;
     mutable FileState state_ = FileState::Missing;
-    mutable QDateTime loadedStamp_;
-    mutable qint64 loadedSize_ = -1;
+    struct FileStamp {
+        uint64_t inode = 0;
+        int64_t seconds = 0, nanoseconds = 0, size = -1;
+        bool operator==(const FileStamp&) const = default;
+    };
+    mutable FileStamp loadedStamp_;
     mutable bool loadedOnce_ = false;
     mutable QByteArray damagedBytes_;
     bool salvaged_ = false;

@@ -86,12 +86,12 @@ private slots:
     void bestEntryIs32ByDepthElseNearest()
     {
         std::vector<IconDirEntry> e(4);
-        e[0] = {16, 16, 32, 0, 1, 0, {}};
-        e[1] = {32, 32, 4, 0, 1, 0, {}};
-        e[2] = {32, 32, 8, 0, 1, 0, {}};
-        e[3] = {48, 48, 32, 0, 1, 0, {}};
+        e[0] = {16, 16, 32, 0, 1, 0, 0, 0};
+        e[1] = {32, 32, 4, 0, 1, 0, 0, 0};
+        e[2] = {32, 32, 8, 0, 1, 0, 0, 0};
+        e[3] = {48, 48, 32, 0, 1, 0, 0, 0};
         QCOMPARE(chooseIconEntry(e), 2);
-        std::vector<IconDirEntry> far{{16, 16, 8, 0, 1, 0, {}}, {256, 256, 32, 0, 1, 0, {}}, {40, 40, 4, 0, 1, 0, {}}};
+        std::vector<IconDirEntry> far{{16, 16, 8, 0, 1, 0, 0, 0}, {256, 256, 32, 0, 1, 0, 0, 0}, {40, 40, 4, 0, 1, 0, 0, 0}};
         QCOMPARE(chooseIconEntry(far), 2);
     }
 

@@ -59,6 +59,67 @@ QByteArray makePlaceableWmf(int w, int h, int inch, QRgb fill)
     return b + wmfBody(w, h, fill, true);
 }
 
+QByteArray makeBusyWmf(int shapes)
+{
+    QByteArray recs;
+    record(recs, 0x020B, {0, 0});
+    record(recs, 0x020C, {2000, 3000});
+    QByteArray fontRec;
+    put32(fontRec, uint32_t(3 + 9 + 16));
+    put16(fontRec, 0x02FB);
+    for (int v : {-60, 0, 0, 0, 400})
+        put16(fontRec, v);
+    put32(fontRec, 0);
+    put32(fontRec, 0);
+    QByteArray face("Arial");
+    face.resize(32, '\0');
+    fontRec += face;
+    recs += fontRec;  // slot 0
+    record(recs, 0x012D, {0});
+    for (int i = 0; i < shapes; ++i) {
+        QList<int> brush{0};
+        colorRefWords(brush, qRgb((i * 37) % 256, (i * 91) % 256, (i * 53) % 256));
+        brush << 0;
+        record(recs, 0x02FC, brush);  // slot 1
+        record(recs, 0x012D, {1});
+        int x = (i * 131) % 2900, y = (i * 71) % 1900;
+        switch (i % 3) {
+        case 0: record(recs, 0x041B, {y + 80, x + 90, y, x}); break;
+        case 1: record(recs, 0x0418, {y + 60, x + 100, y, x}); break;
+        default: record(recs, 0x0324, {3, x, y, x + 80, y + 10, x + 40, y + 90}); break;
+        }
+        record(recs, 0x01F0, {1});
+        if (i % 50 == 0) {
+            QByteArray text("Fernscope");
+            QList<int> params{int(text.size())};
+            for (int k = 0; k < text.size(); k += 2)
+                params << (uchar(text[k]) | (k + 1 < text.size() ? uchar(text[k + 1]) << 8 : 0));
+            params << y << x;
+            record(recs, 0x0521, params);
+        }
+    }
+    record(recs, 0x0000, {});
+    QByteArray header;
+    put16(header, 1);
+    put16(header, 9);
+    put16(header, 0x0300);
+    put32(header, uint32_t((18 + recs.size()) / 2));
+    put16(header, 2);
+    put32(header, 32);
+    put16(header, 0);
+    QByteArray b;
+    put32(b, 0x9AC6CDD7u);
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, 3000);
+    put16(b, 2000);
+    put16(b, 1440);
+    put32(b, 0);
+    put16(b, 0);
+    return b + header + recs;
+}
+
 QByteArray makePlainWmf(int w, int h, QRgb fill) { return wmfBody(w, h, fill, true); }
 
 QByteArray makeEmf(int frameW, int frameH, QRgb fill)

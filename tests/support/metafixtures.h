@@ -13,4 +13,8 @@ QByteArray makePlainWmf(int w, int h, QRgb fill);
 // EMF whose frame is frameW x frameH HIMETRIC, filled with a rectangle of fill.
 QByteArray makeEmf(int frameW, int frameH, QRgb fill);
 
+// A placeable WMF of `shapes` filled polygons, ellipses and rectangles in changing brushes,
+// with a line of text every 50 shapes: a dense drawing for timing playback.
+QByteArray makeBusyWmf(int shapes);
+
 }  // namespace fern::test

@@ -1,0 +1,161 @@
+#include "fixtures.h"
+#include "iconscli.h"
+#include "icoreader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fern;
+using namespace fern::test;
+
+class TestIconsCli : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+    struct Run {
+        int status;
+        QString out, err;
+    };
+    Run run(const QStringList& args)
+    {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        int status = runIconsCli(args, o, e);
+        o.flush();
+        e.flush();
+        return {status, out, err};
+    }
+    static QImage solid(int w, int h, QRgb c)
+    {
+        QImage img(w, h, QImage::Format_ARGB32);
+        img.fill(c);
+        return img;
+    }
+
+private slots:
+    void listPrintsCountsAndEntries()
+    {
+        QString exe = write("tools.dll", makePe({{icoImage(solid(32, 32, qRgb(1, 1, 1)), 8)},
+                                                 {icoImage(solid(48, 48, qRgb(2, 2, 2)), 4)}},
+                                                false));
+        QByteArray frame = makeIco({icoImage(solid(32, 32, qRgb(3, 3, 3)), 24)}, true);
+        QString ani = write("busy.ani", makeAni({frame, frame, frame}));
+        QString text = write("notes.txt", "hello");
+        Run r = run({"list", exe, ani, text});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, exe + ": 2 icons\n  0: 32x32, 8-bit\n  1: 48x48, 4-bit\n" + ani +
+                            ": 1 icon\n  0: 32x32, 24-bit, 3 frames\n" + text + ": 0 icons\n");
+        QCOMPARE(r.err, QString());
+    }
+
+    void unreadableFilesAreReportedAndCounted()
+    {
+        QString good = write("one.ico", makeIco({icoImage(solid(16, 16, qRgb(1, 1, 1)), 4)}));
+        QString missing = dir.filePath("missing.ico");
+        Run r = run({"list", good, missing});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, missing + ": File not found\n");
+        QVERIFY(r.out.startsWith(good + ": 1 icon\n"));
+    }
+
+    void probePrintsKindAndSizes()
+    {
+        QString bmp = write("wide.bmp", makeBmp(patternImage(64, 32), 24));
+        QString text = write("readme.txt", "not a picture");
+        Run r = run({"probe", bmp, text});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, bmp + ": bitmap, 1693 x 847 HIMETRIC, 63 x 32 pixels\n");
+        QCOMPARE(r.err, text + ": 481 Invalid picture\n");
+    }
+
+    void extractWritesEachFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("magic");
+        QTest::newRow("ico") << "ico" << QString::fromLatin1("\0\0\1\0", 4);
+        QTest::newRow("bmp") << "bmp" << "BM";
+        QTest::newRow("png") << "png" << QString::fromLatin1("\x89PNG");
+    }
+    void extractWritesEachFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, magic);
+        QString exe = write("set.exe", makePe({{icoImage(solid(32, 32, qRgb(9, 9, 9)), 8)},
+                                               {icoImage(solid(16, 16, qRgb(8, 8, 8)), 4)}},
+                                              true));
+        QTemporaryDir out;
+        Run all = run({"extract", exe, "--format", format, "-o", out.path()});
+        QCOMPARE(all.status, 0);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{"set-0." + format, "set-1." + format}));
+        QFile f(out.filePath("set-1." + format));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(f.read(magic.size())), magic);
+        if (format == "ico") {
+            f.seek(0);
+            QByteArray bytes = f.readAll();
+            auto entries = readIconDirectory(ByteView(bytes.constData(), size_t(bytes.size())));
+            QVERIFY(entries && entries->size() == 1 && (*entries)[0].width == 32);
+        }
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"show", "x"};
+        QTest::newRow("list without files") << QStringList{"list"};
+        QTest::newRow("bad format") << QStringList{"extract", "x.dll", "--format", "gif"};
+        QTest::newRow("index not a number") << QStringList{"extract", "x.dll", "--index", "two"};
+        QTest::newRow("option without value") << QStringList{"extract", "x.dll", "-o"};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        Run r = run(args);
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.err.startsWith("usage: fernscope-icons"));
+    }
+
+    void installedProgramListsItselfAndHandsTheRestOn()
+    {
+        // The front end answers "list" without Qt and starts the engine for the rest.
+        QString ico = write("front.ico", makeIco({icoImage(solid(16, 16, qRgb(1, 1, 1)), 4)}));
+        QString bmp = write("front.bmp", makeBmp(patternImage(64, 32), 24));
+        QProcess list;
+        list.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {"list", ico, dir.filePath("gone.ico")});
+        QVERIFY(list.waitForFinished(20000));
+        QCOMPARE(list.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(list.readAllStandardOutput()), ico + ": 1 icon\n  0: 16x16, 4-bit\n");
+        QCOMPARE(QString::fromUtf8(list.readAllStandardError()), dir.filePath("gone.ico") + ": File not found\n");
+        QProcess probe;
+        probe.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {"probe", bmp});
+        QVERIFY(probe.waitForFinished(20000));
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), bmp + ": bitmap, 1693 x 847 HIMETRIC, 63 x 32 pixels\n");
+        QProcess usage;
+        usage.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {});
+        QVERIFY(usage.waitForFinished(20000));
+        QCOMPARE(usage.exitCode(), 2);
+    }
+
+    void extractOfAFileWithoutIcons()
+    {
+        QString text = write("plain.txt", "no icons here");
+        Run r = run({"extract", text, "-o", dir.path()});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, text + ": no icons\n");
+    }
+};
+
+QTEST_MAIN(TestIconsCli)
+#include "tst_iconscli.moc"

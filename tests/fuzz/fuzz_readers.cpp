@@ -1,0 +1,64 @@
+// libFuzzer entry points, one per reader, chosen at build time by FUZZ_READER. Each feeds the
+// bytes to its reader and draws what it returns, so that decoding and playback are both
+// exercised under AddressSanitizer.
+
+#include "anireader.h"
+#include "dib.h"
+#include "exeresources.h"
+#include "iconfile.h"
+#include "icoreader.h"
+#include "metafile.h"
+#include "picture.h"
+#include "surface.h"
+#include "iconhandles.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace fern;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);  // fonts for metafile text
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ByteView v(data, size);
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    Surface surface(QSize(48, 48));
+#if FUZZ_READER == 1  // DIB / BMP
+    if (auto dib = decodeDib(v, std::nullopt, size > 0 && (data[0] & 1)))
+        surface.setImage(dib->image);
+    try {
+        decodePicture(bytes).render(QSize(32, 32), 0);
+    } catch (...) {
+    }
+#elif FUZZ_READER == 2  // ICO / CUR
+    if (auto icon = readIcoFile(v))
+        drawIconImage(surface, *icon, 0, 0, 48, 48, DI_NORMAL);
+#elif FUZZ_READER == 3  // ANI
+    if (auto ani = readAniFile(v)) {
+        for (int step = 0; step <= ani->stepCount(); ++step)
+            if (const IconImage* f = ani->frameForStep(step))
+                drawIconImage(surface, *f, 0, 0, 48, 48, DI_NORMAL);
+    }
+#elif FUZZ_READER == 4  // PE / NE resources
+    int count = iconCountOf(v);
+    for (int i = 0; i < std::min(count, 8); ++i)
+        if (auto icon = iconOf(v, i))
+            drawIconImage(surface, icon->first(), 0, 0, 48, 48, DI_NORMAL);
+    listIcons(v);
+#elif FUZZ_READER == 5  // WMF / EMF
+    if (auto meta = Metafile::parse(bytes)) {
+        QImage out(64, 64, QImage::Format_RGB32);
+        QPainter p(&out);
+        meta->play(p, QRectF(0, 0, 64, 64));
+    }
+#endif
+    return 0;
+}
