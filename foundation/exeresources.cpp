@@ -1,5 +1,7 @@
 #include "exeresources.h"
 
+#include "pagedfile.h"
+
 #include <algorithm>
 
 namespace fern {
@@ -11,15 +13,15 @@ constexpr int kMaxSections = 96;
 constexpr uint32_t kMaxEntries = 65536;
 }  // namespace
 
-std::optional<ExeResources> ExeResources::open(ByteView file)
+template <typename Bytes>
+std::optional<BasicExeResources<Bytes>> BasicExeResources<Bytes>::open(const Bytes& file)
 {
     if (!file.startsWith("MZ", 2))
         return std::nullopt;
     auto lfanew = file.u32(0x3C);
     if (!lfanew)
         return std::nullopt;
-    ExeResources r;
-    r.file_ = file;
+    BasicExeResources r{file};
     if (file.startsWith("PE\0\0", 4, *lfanew)) {
         if (!r.readPe(*lfanew))
             return std::nullopt;
@@ -32,7 +34,8 @@ std::optional<ExeResources> ExeResources::open(ByteView file)
     return r;
 }
 
-std::optional<uint64_t> ExeResources::rvaToOffset(uint64_t rva) const
+template <typename Bytes>
+std::optional<uint64_t> BasicExeResources<Bytes>::rvaToOffset(uint64_t rva) const
 {
     for (const Section& s : sections_) {
         uint64_t span = std::max(s.vsize, s.rawSize);
@@ -46,7 +49,8 @@ std::optional<uint64_t> ExeResources::rvaToOffset(uint64_t rva) const
     return std::nullopt;
 }
 
-bool ExeResources::readPe(uint64_t peAt)
+template <typename Bytes>
+bool BasicExeResources<Bytes>::readPe(uint64_t peAt)
 {
     const uint64_t coff = peAt + 4;
     auto sectionCount = file_.u16(coff + 2);
@@ -88,7 +92,8 @@ bool ExeResources::readPe(uint64_t peAt)
 // The resources of one type, in directory order (named entries first, then ids), each by
 // its first language. The tree is walked three fixed levels deep, so no loop in the file's
 // offsets can make it recurse.
-void ExeResources::peTypeEntries(uint32_t type, std::vector<Blob>& out) const
+template <typename Bytes>
+void BasicExeResources<Bytes>::peTypeEntries(uint32_t type, std::vector<Blob>& out) const
 {
     auto dirEntries = [this](uint64_t dirAt, auto visit) {
         auto named = file_.u16(dirAt + 12), ids = file_.u16(dirAt + 14);
@@ -139,7 +144,8 @@ void ExeResources::peTypeEntries(uint32_t type, std::vector<Blob>& out) const
     });
 }
 
-bool ExeResources::readNe(uint64_t neAt)
+template <typename Bytes>
+bool BasicExeResources<Bytes>::readNe(uint64_t neAt)
 {
     ne_ = true;
     auto tableRel = file_.u16(neAt + 0x24);
@@ -178,7 +184,8 @@ bool ExeResources::readNe(uint64_t neAt)
     return true;
 }
 
-std::optional<std::vector<IconDirEntry>> ExeResources::group(int index, bool peekImages) const
+template <typename Bytes>
+std::optional<std::vector<IconDirEntry>> BasicExeResources<Bytes>::group(int index, bool peekImages) const
 {
     if (index < 0 || index >= groupCount())
         return std::nullopt;
@@ -219,7 +226,8 @@ std::optional<std::vector<IconDirEntry>> ExeResources::group(int index, bool pee
     return entries;
 }
 
-ByteView ExeResources::iconData(uint32_t id) const
+template <typename Bytes>
+ByteView BasicExeResources<Bytes>::iconData(uint32_t id) const
 {
     if (ne_) {
         for (const Blob& b : neIcons_) {
@@ -238,5 +246,8 @@ ByteView ExeResources::iconData(uint32_t id) const
         return {};
     return file_.sub(it->offset, it->size);
 }
+
+template class BasicExeResources<ByteView>;
+template class BasicExeResources<PagedFile>;
 
 }  // namespace fern

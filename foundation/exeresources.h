@@ -11,10 +11,12 @@
 
 namespace fern {
 
-class ExeResources {
+// Bytes is ByteView (a file in memory) or PagedFile (a file read a page at a time).
+template <typename Bytes>
+class BasicExeResources {
 public:
     // nullopt when the file is not a PE or NE executable with a readable resource directory.
-    static std::optional<ExeResources> open(ByteView file);
+    static std::optional<BasicExeResources> open(const Bytes& file);
 
     int groupCount() const { return int(groups_.size()); }
     // The entries of group index whose image is present; IconDirEntry::offset holds the
@@ -25,6 +27,8 @@ public:
     ByteView iconData(uint32_t id) const;
 
 private:
+    explicit BasicExeResources(const Bytes& file) : file_(file) {}
+
     struct Blob {
         uint64_t offset = 0, size = 0;
         uint32_t id = 0;
@@ -34,7 +38,7 @@ private:
     std::optional<uint64_t> rvaToOffset(uint64_t rva) const;
     void peTypeEntries(uint32_t type, std::vector<Blob>& out) const;
 
-    ByteView file_;
+    Bytes file_;
     std::vector<Blob> groups_;
     mutable std::vector<Blob> icons_;  // sorted by id
     mutable bool iconsRead_ = false;
@@ -48,5 +52,7 @@ private:
     // NE
     std::vector<Blob> neIcons_;
 };
+
+using ExeResources = BasicExeResources<ByteView>;
 
 }  // namespace fern

@@ -5,6 +5,12 @@
 #include "exeresources.h"
 #include "icoreader.h"
 #include "mappedfile.h"
+#include "pagedfile.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fern {
 
@@ -65,6 +71,23 @@ std::optional<Icon> iconOf(ByteView file, int index)
 
 int iconCountOfFile(const QString& path)
 {
+    // Executables are counted from their headers and resource directory read a page at a
+    // time, so that the count of a 200 MB library costs what that of a 1 MB one does.
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        struct stat st;
+        std::optional<int> count;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            PagedFile paged(fd, uint64_t(st.st_size));
+            if (paged.startsWith("MZ", 2)) {
+                auto exe = BasicExeResources<PagedFile>::open(paged);
+                count = exe ? exe->groupCount() : 0;
+            }
+        }
+        ::close(fd);
+        if (count)
+            return *count;
+    }
     try {
         MappedFile f(path);
         return iconCountOf(f.bytes());
