@@ -1,6 +1,7 @@
 #include "dib.h"
 
 #include "dibheader.h"
+#include "iconimage.h"
 
 #include <array>
 #include <vector>
@@ -250,14 +251,8 @@ std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOff
         }
         if (!maskPresent && !out.hasAlpha)
             return std::nullopt;
-        if (out.hasAlpha && !anyMaskBit) {
-            for (int y = 0; y < out.mask.height(); ++y) {
-                const auto* c = reinterpret_cast<const QRgb*>(out.image.constScanLine(y));
-                uchar* m = out.mask.scanLine(y);
-                for (int x = 0; x < out.mask.width(); ++x)
-                    m[x] = qAlpha(c[x]) == 0 ? 255 : 0;
-            }
-        }
+        if (out.hasAlpha && !anyMaskBit)
+            out.mask = maskFromAlpha(out.image);
     }
     return out;
 }

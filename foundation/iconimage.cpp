@@ -12,6 +12,18 @@ const IconImage* Icon::frameForStep(int step) const
     return &frames[size_t(frame)];
 }
 
+QImage maskFromAlpha(const QImage& argb)
+{
+    QImage mask(argb.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* c = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        uchar* m = mask.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x)
+            m[x] = qAlpha(c[x]) == 0 ? 255 : 0;
+    }
+    return mask;
+}
+
 IconImage opaqueIconImage(const QImage& picture)
 {
     IconImage icon;

@@ -33,6 +33,9 @@ struct Icon {
     const IconImage& first() const { return frames.front(); }
 };
 
+// An AND mask from an ARGB image's alpha: set where the pixel is fully transparent.
+QImage maskFromAlpha(const QImage& argb);
+
 // An icon image made opaque from a picture: colour as given, no pixel masked.
 IconImage opaqueIconImage(const QImage& picture);
 

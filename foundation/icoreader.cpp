@@ -30,13 +30,7 @@ std::optional<IconImage> decodePng(ByteView data)
     icon.color = img.convertToFormat(QImage::Format_ARGB32);
     icon.hasAlpha = img.hasAlphaChannel();
     icon.bitCount = 32;
-    icon.mask = QImage(icon.color.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < icon.color.height(); ++y) {
-        const auto* c = reinterpret_cast<const QRgb*>(icon.color.constScanLine(y));
-        uchar* m = icon.mask.scanLine(y);
-        for (int x = 0; x < icon.color.width(); ++x)
-            m[x] = qAlpha(c[x]) == 0 ? 255 : 0;
-    }
+    icon.mask = maskFromAlpha(icon.color);
     return icon;
 }
 }  // namespace

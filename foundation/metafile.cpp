@@ -114,6 +114,13 @@ void playWmf(const QByteArray& bytes, uint64_t start, const QRectF& frame, QPain
                 poly << pt(off + i * 4);
             return poly;
         };
+        auto rectYX = [&](uint64_t off) {  // stored height, width, y, x
+            return QRectF(s16(r, off + 6), s16(r, off + 4), s16(r, off + 2), s16(r, off));
+        };
+        auto blit = [&](const QRectF& dst, const QRectF& src, uint64_t dibAt) {
+            if (auto img = dibFrom(r, dibAt, r.size() - std::min<uint64_t>(r.size(), dibAt), 0, 0))
+                gdi.image(*img, dst, src);
+        };
         auto rectLTRB = [&](uint64_t off) {  // stored bottom, right, top, left
             return QRectF(QPointF(s16(r, p + off + 6), s16(r, p + off + 4)),
                           QPointF(s16(r, p + off + 2), s16(r, p + off)));
@@ -212,25 +219,16 @@ void playWmf(const QByteArray& bytes, uint64_t start, const QRectF& frame, QPain
                      dx, hasRect ? &rect : nullptr, options & 0x0002, options & 0x0004);
             break;
         }
-        case 0x0F43: {  // STRETCHDIB
-            QRectF src(s16(r, p + 12), s16(r, p + 10), s16(r, p + 8), s16(r, p + 6));
-            QRectF dst(s16(r, p + 20), s16(r, p + 18), s16(r, p + 16), s16(r, p + 14));
-            if (auto img = dibFrom(r, p + 22, r.size() - std::min<uint64_t>(r.size(), p + 22), 0, 0))
-                gdi.image(*img, dst, src);
+        // The blits store rectangles as (height, width, y, x) word groups, then a DIB.
+        case 0x0F43:  // STRETCHDIB: rop, usage, source, destination
+            blit(rectYX(p + 14), rectYX(p + 6), p + 22);
             break;
-        }
-        case 0x0B41: {  // DIBSTRETCHBLT
-            QRectF src(s16(r, p + 10), s16(r, p + 8), s16(r, p + 6), s16(r, p + 4));
-            QRectF dst(s16(r, p + 18), s16(r, p + 16), s16(r, p + 14), s16(r, p + 12));
-            if (auto img = dibFrom(r, p + 20, r.size() - std::min<uint64_t>(r.size(), p + 20), 0, 0))
-                gdi.image(*img, dst, src);
+        case 0x0B41:  // DIBSTRETCHBLT: rop, source, destination
+            blit(rectYX(p + 12), rectYX(p + 4), p + 20);
             break;
-        }
-        case 0x0940: {  // DIBBITBLT
-            QRectF dst(s16(r, p + 14), s16(r, p + 12), s16(r, p + 10), s16(r, p + 8));
-            QRectF src(s16(r, p + 6), s16(r, p + 4), dst.width(), dst.height());
-            if (auto img = dibFrom(r, p + 16, r.size() - std::min<uint64_t>(r.size(), p + 16), 0, 0))
-                gdi.image(*img, dst, src);
+        case 0x0940: {  // DIBBITBLT: rop, source origin, destination
+            QRectF dst = rectYX(p + 8);
+            blit(dst, QRectF(s16(r, p + 6), s16(r, p + 4), dst.width(), dst.height()), p + 16);
             break;
         }
         default: break;  // ESCAPE and the rest: never acted on

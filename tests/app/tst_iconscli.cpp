@@ -15,13 +15,7 @@ class TestIconsCli : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(dir.filePath(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    }
+    QString write(const QString& name, const QByteArray& bytes) { return writeFixture(dir.path(), name, bytes); }
     struct Run {
         int status;
         QString out, err;
@@ -35,20 +29,14 @@ class TestIconsCli : public QObject {
         e.flush();
         return {status, out, err};
     }
-    static QImage solid(int w, int h, QRgb c)
-    {
-        QImage img(w, h, QImage::Format_ARGB32);
-        img.fill(c);
-        return img;
-    }
 
 private slots:
     void listPrintsCountsAndEntries()
     {
-        QString exe = write("tools.dll", makePe({{icoImage(solid(32, 32, qRgb(1, 1, 1)), 8)},
-                                                 {icoImage(solid(48, 48, qRgb(2, 2, 2)), 4)}},
+        QString exe = write("tools.dll", makePe({{icoImage(solidImage(32, 32, qRgb(1, 1, 1)), 8)},
+                                                 {icoImage(solidImage(48, 48, qRgb(2, 2, 2)), 4)}},
                                                 false));
-        QByteArray frame = makeIco({icoImage(solid(32, 32, qRgb(3, 3, 3)), 24)}, true);
+        QByteArray frame = makeIco({icoImage(solidImage(32, 32, qRgb(3, 3, 3)), 24)}, true);
         QString ani = write("busy.ani", makeAni({frame, frame, frame}));
         QString text = write("notes.txt", "hello");
         Run r = run({"list", exe, ani, text});
@@ -60,7 +48,7 @@ private slots:
 
     void unreadableFilesAreReportedAndCounted()
     {
-        QString good = write("one.ico", makeIco({icoImage(solid(16, 16, qRgb(1, 1, 1)), 4)}));
+        QString good = write("one.ico", makeIco({icoImage(solidImage(16, 16, qRgb(1, 1, 1)), 4)}));
         QString missing = dir.filePath("missing.ico");
         Run r = run({"list", good, missing});
         QCOMPARE(r.status, 1);
@@ -90,8 +78,8 @@ private slots:
     {
         QFETCH(QString, format);
         QFETCH(QString, magic);
-        QString exe = write("set.exe", makePe({{icoImage(solid(32, 32, qRgb(9, 9, 9)), 8)},
-                                               {icoImage(solid(16, 16, qRgb(8, 8, 8)), 4)}},
+        QString exe = write("set.exe", makePe({{icoImage(solidImage(32, 32, qRgb(9, 9, 9)), 8)},
+                                               {icoImage(solidImage(16, 16, qRgb(8, 8, 8)), 4)}},
                                               true));
         QTemporaryDir out;
         Run all = run({"extract", exe, "--format", format, "-o", out.path()});
@@ -129,7 +117,7 @@ private slots:
     void installedProgramListsItselfAndHandsTheRestOn()
     {
         // The front end answers "list" without Qt and starts the engine for the rest.
-        QString ico = write("front.ico", makeIco({icoImage(solid(16, 16, qRgb(1, 1, 1)), 4)}));
+        QString ico = write("front.ico", makeIco({icoImage(solidImage(16, 16, qRgb(1, 1, 1)), 4)}));
         QString bmp = write("front.bmp", makeBmp(patternImage(64, 32), 24));
         QProcess list;
         list.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {"list", ico, dir.filePath("gone.ico")});

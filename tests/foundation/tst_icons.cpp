@@ -12,17 +12,11 @@ using namespace fern;
 using namespace fern::test;
 
 namespace {
-QImage solid(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(c);
-    return img;
-}
 
 // A 32 x 32 icon: left half red, right half masked (transparent), drawn black in its image.
 IcoImage halfMasked(int bpp)
 {
-    QImage img = solid(32, 32, qRgb(255, 0, 0));
+    QImage img = solidImage(32, 32, qRgb(255, 0, 0));
     QImage mask(32, 32, QImage::Format_Grayscale8);
     mask.fill(0);
     for (int y = 0; y < 32; ++y)
@@ -40,13 +34,7 @@ class TestIcons : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(dir.filePath(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    }
+    QString write(const QString& name, const QByteArray& bytes) { return writeFixture(dir.path(), name, bytes); }
 
 private slots:
     void init() { QCOMPARE(liveIconHandles(), 0); }
@@ -63,7 +51,7 @@ private slots:
         QFETCH(int, depth);
         IcoImage entry = halfMasked(depth);
         if (depth == 1) {  // two colours: white and black
-            QImage img = solid(32, 32, qRgb(255, 255, 255));
+            QImage img = solidImage(32, 32, qRgb(255, 255, 255));
             QImage mask(32, 32, QImage::Format_Grayscale8);
             mask.fill(0);
             for (int y = 0; y < 32; ++y)
@@ -97,9 +85,9 @@ private slots:
 
     void pngEntriesAndLargeSizes()
     {
-        QImage img = solid(256, 256, qRgba(0, 0, 255, 255));
+        QImage img = solidImage(256, 256, qRgba(0, 0, 255, 255));
         img.setPixel(0, 0, qRgba(0, 0, 0, 0));
-        QByteArray ico = makeIco({pngImage(img), icoImage(solid(16, 16, qRgb(0, 255, 0)), 24)});
+        QByteArray ico = makeIco({pngImage(img), icoImage(solidImage(16, 16, qRgb(0, 255, 0)), 24)});
         auto icon = readIcoFile(ByteView(ico.constData(), size_t(ico.size())));
         QVERIFY(icon);
         QCOMPARE(icon->color.size(), QSize(16, 16));  // nearer to 32 than 256
@@ -115,7 +103,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("count");
-        IcoImage a = halfMasked(8), b = icoImage(solid(16, 16, qRgb(0, 0, 255)), 4);
+        IcoImage a = halfMasked(8), b = icoImage(solidImage(16, 16, qRgb(0, 0, 255)), 4);
         QTest::newRow("ico with two images") << makeIco({a, b}) << 1;
         QTest::newRow("cur") << makeIco({a}, true) << 1;
         QTest::newRow("ani") << makeAni({makeIco({a}, true), makeIco({b}, true)}) << 1;
@@ -146,7 +134,7 @@ private slots:
         IconGroups groups;
         const QRgb colours[3] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
         for (QRgb c : colours)
-            groups.push_back({icoImage(solid(16, 16, qRgb(9, 9, 9)), 8), icoImage(solid(32, 32, c), 24)});
+            groups.push_back({icoImage(solidImage(16, 16, qRgb(9, 9, 9)), 8), icoImage(solidImage(32, 32, c), 24)});
         QByteArray exe = kind == 2 ? makeNe(groups) : makePe(groups, kind == 1);
         QString path = write(QStringLiteral("icons.exe"), exe);
         for (int i = 0; i < 3; ++i) {
@@ -188,8 +176,8 @@ private slots:
 
     void animatedCursorSteps()
     {
-        QByteArray red = makeIco({icoImage(solid(32, 32, qRgb(255, 0, 0)), 24)}, true);
-        QByteArray blue = makeIco({icoImage(solid(32, 32, qRgb(0, 0, 255)), 24)}, true);
+        QByteArray red = makeIco({icoImage(solidImage(32, 32, qRgb(255, 0, 0)), 24)}, true);
+        QByteArray blue = makeIco({icoImage(solidImage(32, 32, qRgb(0, 0, 255)), 24)}, true);
         QString path = write(QStringLiteral("walk.ani"), makeAni({red, blue}, {0, 1, 1, 0}, {5, 5, 10, 10}));
         HICON h = ExtractIconA(0, nativePath(path), 0);
         QVERIFY(h);
@@ -205,7 +193,7 @@ private slots:
 
     void aniWhoseHeaderLies()
     {
-        QByteArray red = makeIco({icoImage(solid(32, 32, qRgb(255, 0, 0)), 24)}, true);
+        QByteArray red = makeIco({icoImage(solidImage(32, 32, qRgb(255, 0, 0)), 24)}, true);
         // Declares 1000 steps and names frame 7 that does not exist.
         QByteArray lying = makeAni({red}, {0, 7, 0}, {}, 1000);
         QString path = write(QStringLiteral("lying.ani"), lying);
@@ -219,7 +207,7 @@ private slots:
 
     void listingShowsTheChosenEntries()
     {
-        IcoImage a = icoImage(solid(32, 32, qRgb(1, 2, 3)), 8), b = icoImage(solid(48, 48, qRgb(1, 2, 3)), 4);
+        IcoImage a = icoImage(solidImage(32, 32, qRgb(1, 2, 3)), 8), b = icoImage(solidImage(48, 48, qRgb(1, 2, 3)), 4);
         QByteArray exe = makePe({{a, b}, {b}}, false);
         auto listing = listIcons(ByteView(exe.constData(), size_t(exe.size())));
         QCOMPARE(listing.size(), size_t(2));

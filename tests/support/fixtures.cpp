@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QFile>
 #include <QHash>
 #include <QtEndian>
 
@@ -519,6 +520,21 @@ QByteArray makeGif(const QImage& img)
     put8(b, 0);
     put8(b, 0x3B);
     return b;
+}
+
+QImage solidImage(int w, int h, QRgb c)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(c);
+    return img;
+}
+
+QString writeFixture(const QString& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile f(dir + u'/' + name);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return f.fileName();
 }
 
 QImage patternImage(int w, int h)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <vector>
 
 namespace fern::test {
@@ -42,6 +43,11 @@ QByteArray makeNe(const IconGroups& groups);
 
 // A GIF of img (at most 256 colours), since Qt reads GIF but cannot write it.
 QByteArray makeGif(const QImage& img);
+
+// One colour throughout.
+QImage solidImage(int w, int h, QRgb c);
+// Writes bytes to dir/name and returns the path.
+QString writeFixture(const QString& dir, const QString& name, const QByteArray& bytes);
 
 // A solid test image with a marker pixel in a corner so that orientation errors show.
 QImage patternImage(int w, int h);

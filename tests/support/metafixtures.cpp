@@ -15,6 +15,31 @@ void colorRefWords(QList<int>& params, QRgb c)
     params << (qRed(c) | (qGreen(c) << 8)) << qBlue(c);
 }
 
+// The standard header before records, and the placeable header before that when asked.
+QByteArray wmfFile(const QByteArray& recs, int placeableW = 0, int placeableH = 0, int inch = 0)
+{
+    QByteArray b;
+    if (inch > 0) {
+        put32(b, 0x9AC6CDD7u);
+        put16(b, 0);
+        put16(b, 0);
+        put16(b, 0);
+        put16(b, placeableW);
+        put16(b, placeableH);
+        put16(b, inch);
+        put32(b, 0);
+        put16(b, 0);
+    }
+    put16(b, 1);
+    put16(b, 9);
+    put16(b, 0x0300);
+    put32(b, uint32_t((18 + recs.size()) / 2));
+    put16(b, 2);
+    put32(b, 32);
+    put16(b, 0);
+    return b + recs;
+}
+
 QByteArray wmfBody(int w, int h, QRgb fill, bool setWindow)
 {
     QByteArray recs;
@@ -32,32 +57,11 @@ QByteArray wmfBody(int w, int h, QRgb fill, bool setWindow)
     record(recs, 0x041B, {h, w, 0, 0});  // RECTANGLE bottom, right, top, left
     record(recs, 0x0626, {0x0F, 4, 0x4141, 0x4141});  // an ESCAPE that must be ignored
     record(recs, 0x0000, {});
-    QByteArray header;
-    put16(header, 1);
-    put16(header, 9);
-    put16(header, 0x0300);
-    put32(header, uint32_t((18 + recs.size()) / 2));
-    put16(header, 2);
-    put32(header, 8);
-    put16(header, 0);
-    return header + recs;
+    return recs;
 }
 }  // namespace
 
-QByteArray makePlaceableWmf(int w, int h, int inch, QRgb fill)
-{
-    QByteArray b;
-    put32(b, 0x9AC6CDD7u);
-    put16(b, 0);
-    put16(b, 0);
-    put16(b, 0);
-    put16(b, w);
-    put16(b, h);
-    put16(b, inch);
-    put32(b, 0);
-    put16(b, 0);
-    return b + wmfBody(w, h, fill, true);
-}
+QByteArray makePlaceableWmf(int w, int h, int inch, QRgb fill) { return wmfFile(wmfBody(w, h, fill, true), w, h, inch); }
 
 QByteArray makeBusyWmf(int shapes)
 {
@@ -99,28 +103,10 @@ QByteArray makeBusyWmf(int shapes)
         }
     }
     record(recs, 0x0000, {});
-    QByteArray header;
-    put16(header, 1);
-    put16(header, 9);
-    put16(header, 0x0300);
-    put32(header, uint32_t((18 + recs.size()) / 2));
-    put16(header, 2);
-    put32(header, 32);
-    put16(header, 0);
-    QByteArray b;
-    put32(b, 0x9AC6CDD7u);
-    put16(b, 0);
-    put16(b, 0);
-    put16(b, 0);
-    put16(b, 3000);
-    put16(b, 2000);
-    put16(b, 1440);
-    put32(b, 0);
-    put16(b, 0);
-    return b + header + recs;
+    return wmfFile(recs, 3000, 2000, 1440);
 }
 
-QByteArray makePlainWmf(int w, int h, QRgb fill) { return wmfBody(w, h, fill, true); }
+QByteArray makePlainWmf(int w, int h, QRgb fill) { return wmfFile(wmfBody(w, h, fill, true)); }
 
 QByteArray makeEmf(int frameW, int frameH, QRgb fill)
 {
