@@ -4,6 +4,8 @@
 #include "dirlistbox.h"
 #include "drivelistbox.h"
 #include "filelistbox.h"
+#include "imagebox.h"
+#include "richtextbox.h"
 #include "mainrules.h"
 #include "screenmetrics.h"
 #include "statuspanels.h"
@@ -14,7 +16,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
-#include <QTextEdit>
 #include <QToolBar>
 #include <cmath>
 
@@ -99,9 +100,8 @@ void Form1::buildControls()
     placeDesign(dllpicbox, 5040, 960, 855, 735);
     dllpicbox->hide();
 
-    text3 = new QTextEdit(c);
+    text3 = new RichTextBox(c);
     named(text3, "text3", "Non-Image Preview (Right Click for Menu)");
-    text3->setReadOnly(true);
     placeDesign(text3, 4200, 1920, 735, 735);
 
     Frame1 = new QFrame(c);
@@ -160,10 +160,8 @@ void Form1::buildControls()
     placeDesign(Shape1, 5640, 1800, 255, 165);
     Shape1->hide();
 
-    openpic = new QLabel(c);
+    openpic = new ImageBox(c);
     named(openpic, "openpic", "Scaled Image Prevew");
-    openpic->setFrameShape(QFrame::Box);
-    openpic->setScaledContents(true);
     placeDesign(openpic, 3840, 480, 540, 540);
 
     connect(Drive1, &DriveListBox::driveChanged, this, &Form1::Drive1_Change);
@@ -247,6 +245,9 @@ void Form1::buildMenus()
     separator(mnuFile, QStringLiteral("mnuFileseperator"));
     QAction* exit = entry(mnuFile, QStringLiteral("mnuFileexit"), "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X));
     connect(refresh, &QAction::triggered, this, &Form1::mnuFileRefresh_Click);
+    connect(action(QStringLiteral("mnuFilepreview")), &QAction::triggered, this, &Form1::mnuFilepreview_Click);
+    // The toolbar button changes its own state; the viewer follows it.
+    connect(action(QStringLiteral("preview")), &QAction::triggered, this, [this] { previewpic(); });
     connect(exit, &QAction::triggered, this, &Form1::mnuFileexit_Click);
 
     mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));

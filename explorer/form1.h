@@ -17,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTextEdit;
 class QToolBar;
 
 namespace fern {
@@ -26,6 +25,12 @@ class DirListBox;
 class DriveListBox;
 class FileListBox;
 class StatusPanels;
+class ImageBox;
+class RichTextBox;
+class GraphicViewer;
+class TextViewer;
+class ToolWindow;
+class Picture;
 class AppError;
 
 class Form1 : public QMainWindow {
@@ -46,8 +51,16 @@ public:
     void buildtools(const std::array<QString, 11>& values);
     void buildtoolsFromSettings();
 
-    // The preview dispatch; the previewers fill it in.
+    // The preview dispatch and the previewers.
     void File1_Click();
+    void previewpic();
+    void load_txtfile();
+    void mnuFilepreview_Click();
+    bool previewOn() const;
+    // The windows of the actual-size view, created on first use.
+    ToolWindow* toolWindow();
+    GraphicViewer* graphicViewer();
+    TextViewer* textViewer();
     void showselection(const QString& zeroText);
     PreviewArea previewArea() const;
 
@@ -80,10 +93,10 @@ public:
     std::array<QPushButton*, 2> Command1{};
     QPushButton* extractbtn = nullptr;
     QWidget* dllpicbox = nullptr;
-    QTextEdit* text3 = nullptr;
+    RichTextBox* text3 = nullptr;
     QLabel* Label1 = nullptr;
     QFrame* Shape1 = nullptr;
-    QLabel* openpic = nullptr;
+    ImageBox* openpic = nullptr;
     QWidget* Avi1 = nullptr;
 
     QMenu* mnuFile = nullptr;
@@ -114,6 +127,9 @@ private:
     void applyColumns(bool maximized);
     void placeMaskPair();
     void showFolderError(const AppError& e);
+    void showScaledPicture();
+    void updateGraphicViewer(const Picture& picture);
+    void showIconGrid(GraphicViewer* viewer);
     void setShape1Colour(const QColor& c);
     void setCaption(QLineEdit* box, const QString& text, bool asToolTip);
     QSize decoration() const;

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTextEdit>
 
 namespace fern {
 
@@ -114,44 +113,6 @@ void Form1::showselection(const QString& zeroText)
         StatusBar1->setToolTip(2, s.toolTip);
     }
     StatusBar1->setText(1, objectCountText(count));
-}
-
-void Form1::File1_Click()
-{
-    // 1. The current entry is selected, unless a slide show drives the list.
-    if (!slideShowRunning(autoBtn) && file1->listIndex() >= 0)
-        file1->setSelected(file1->listIndex(), true);
-
-    // 2. Clear the preview area and the panels.
-    openpic->hide();
-    text3->hide();
-    dllpicbox->hide();
-    for (int i = 3; i <= 6; ++i)
-        StatusBar1->setText(i, QString());
-    gobtn->setText(QStringLiteral("Go!"));
-    gobtn->setToolTip(QStringLiteral("Play ANI"));
-    gobtn->hide();
-    Avi1->hide();
-    Command1[0]->hide();
-    extractbtn->hide();
-    Command1[1]->hide();
-    Label1->hide();
-    Shape1->hide();
-    autoBtn->resize(file1->width(), autoBtn->height());
-    autoBtn->show();
-    MakeIcon->hide();
-
-    // 3. Nothing current: nothing to show.
-    if (file1->fileName().isEmpty())
-        return;
-
-    // 4. The current file, its name kept as the file system spells it.
-    if (!slideShowRunning(autoBtn)) {
-        QString folder = file1->path();
-        picname = folder.endsWith(u'/') ? folder + file1->fileName() : folder + u'/' + file1->fileName();
-        picfname = file1->fileName().toLower();
-    }
-    // Classification and the previewers follow in the preview dispatch proper.
 }
 
 void Form1::File1_RightButtonUp(const QPoint& globalPos)

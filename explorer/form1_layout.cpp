@@ -7,6 +7,7 @@
 #include "dirlistbox.h"
 #include "drivelistbox.h"
 #include "filelistbox.h"
+#include "imagebox.h"
 #include "screenmetrics.h"
 #include "statuspanels.h"
 #include "toolwindow.h"

@@ -1,10 +1,33 @@
 #include "startup.h"
 
 #include "form1.h"
+#include "screenmetrics.h"
 #include "toolwindow.h"
+#include "viewers.h"
+
+#include <QMdiArea>
 #include "windowregistry.h"
 
 namespace fern {
+
+namespace {
+// Where the tool window goes when it is made: under the main window, or the lower half of
+// the screen when the main window is maximised; the design place when it is minimised.
+void placeToolWindowAtLoad(ToolWindow* tool)
+{
+    const double p = screenMetrics().twipsPerPixel();
+    tool->setGeometry(int(1350 / p), int(4200 / p), int(6135 / p), int(1635 / p));
+    auto* form = WindowRegistry::instance().existing<Form1>(QStringLiteral("Form1"));
+    if (!form)
+        return;
+    const QRect outer = form->frameGeometry();
+    const ScreenMetrics screen = screenMetrics();
+    if (form->isMaximized())
+        tool->setGeometry(outer.left(), screen.heightPx / 2, outer.width(), screen.heightPx / 2);
+    else if (!form->isMinimized())
+        tool->setGeometry(outer.left(), outer.top() + outer.height(), outer.width(), outer.height());
+}
+}  // namespace
 
 void registerExplorerWindows()
 {
@@ -14,7 +37,27 @@ void registerExplorerWindows()
         form->Form_Load();
         return form;
     });
-    r.registerFactory(QStringLiteral("picformmdi"), [] { return new ToolWindow; });
+    r.registerFactory(QStringLiteral("picformmdi"), [] {
+        auto* tool = new ToolWindow;
+        placeToolWindowAtLoad(tool);
+        return tool;
+    });
+    r.registerFactory(QStringLiteral("picform"), [] {
+        auto* tool = WindowRegistry::instance().window<ToolWindow>(QStringLiteral("picformmdi"));
+        auto* viewer = new GraphicViewer;
+        tool->area()->addSubWindow(viewer);
+        // Centred in the tool window when it is made.
+        viewer->resize(QSize(224, 106));
+        viewer->move(tool->width() / 2 - viewer->width() / 2, tool->height() / 2 - viewer->height() / 2);
+        return viewer;
+    });
+    r.registerFactory(QStringLiteral("txtform"), [] {
+        auto* tool = WindowRegistry::instance().window<ToolWindow>(QStringLiteral("picformmdi"));
+        auto* viewer = new TextViewer;
+        tool->area()->addSubWindow(viewer);
+        viewer->showMaximized();
+        return viewer;
+    });
 }
 
 Form1* showMainWindow()

@@ -1,5 +1,11 @@
 #include "toolwindow.h"
 
+#include "form1.h"
+#include "viewers.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -9,11 +15,30 @@ namespace fern {
 ToolWindow::ToolWindow(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(this))
 {
     setObjectName(QStringLiteral("picformmdi"));
-    setWindowTitle(QStringLiteral("Viewers"));
+    setWindowTitle(QStringLiteral("Fernscope - Tool Window"));
+    area_->setBackground(palette().brush(QPalette::Dark));
+    area_->viewport()->installEventFilter(this);
     setCentralWidget(area_);
     viewers_ = menuBar()->addMenu(QStringLiteral("Viewers"));
     viewers_->setObjectName(QStringLiteral("mnuViewers"));
     connect(viewers_, &QMenu::aboutToShow, this, &ToolWindow::fillViewersMenu);
+}
+
+void ToolWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing the tool window turns the actual-size view off.
+    if (auto* form = WindowRegistry::instance().existing<Form1>(QStringLiteral("Form1"))) {
+        form->action(QStringLiteral("mnuFilepreview"))->setText(QStringLiteral("&Preview"));
+        form->action(QStringLiteral("preview"))->setChecked(false);
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool ToolWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == area_->viewport() && event->type() == QEvent::MouseButtonPress)
+        viewerClicked();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ToolWindow::fillViewersMenu()

@@ -15,6 +15,10 @@ public:
     explicit ToolWindow(QWidget* parent = nullptr);
     QMdiArea* area() const { return area_; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillViewersMenu();
 

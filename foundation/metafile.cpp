@@ -487,7 +487,8 @@ std::optional<Metafile> Metafile::parse(const QByteArray& input)
         m.himetric_ = QSize(int(std::lround(std::abs(window->width()) * 2540.0 / 96.0)),
                             int(std::lround(std::abs(window->height()) * 2540.0 / 96.0)));
     }
-    if (m.himetric_.isEmpty())
+    // A very thin drawing may round to no height at all; it is still a picture.
+    if (m.himetric_.width() <= 0 && m.himetric_.height() <= 0)
         return std::nullopt;
     m.format_ = Format::Wmf;
     m.bytes_ = QByteArray(input.constData(), input.size());

@@ -1,0 +1,258 @@
+// The preview dispatch (File1_Click), the scaled picture preview, and the actual-size view
+// (previewpic) with its tool window and graphic viewer.
+
+#include "form1.h"
+
+#include "apperror.h"
+#include "dialogseam.h"
+#include "filelistbox.h"
+#include "iconhandles.h"
+#include "imagebox.h"
+#include "picture.h"
+#include "previewrules.h"
+#include "richtextbox.h"
+#include "programstarter.h"
+#include "screenmetrics.h"
+#include "settingvalues.h"
+#include "statuspanels.h"
+#include "toolwindow.h"
+#include "viewers.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <cmath>
+
+namespace fern {
+
+namespace {
+bool slideShowRunning(const QPushButton* autoBtn) { return autoBtn->text() == QStringLiteral("Play"); }
+
+// The "Number: " variant of the error box, as the actual-size view words it.
+void viewerErrorBox(const AppError& e)
+{
+    msgbox(QStringLiteral("An Error has occurred.\rNumber: %1\rDescription: %2").arg(e.number()).arg(e.description()),
+           MsgButtons::Ok, MsgIcon::None, QStringLiteral("File Error"));
+}
+}  // namespace
+
+ToolWindow* Form1::toolWindow() { return WindowRegistry::instance().window<ToolWindow>(QStringLiteral("picformmdi")); }
+GraphicViewer* Form1::graphicViewer() { return WindowRegistry::instance().window<GraphicViewer>(QStringLiteral("picform")); }
+TextViewer* Form1::textViewer() { return WindowRegistry::instance().window<TextViewer>(QStringLiteral("txtform")); }
+
+bool Form1::previewOn() const { return action(QStringLiteral("preview"))->isChecked(); }
+
+void Form1::File1_Click()
+{
+    try {
+        // 1. The current entry is selected, unless a slide show drives the list.
+        if (!slideShowRunning(autoBtn) && file1->listIndex() >= 0)
+            file1->setSelected(file1->listIndex(), true);
+
+        // 2. Clear the preview area and the panels.
+        openpic->hide();
+        text3->hide();
+        dllpicbox->hide();
+        for (int i = 3; i <= 6; ++i)
+            StatusBar1->setText(i, QString());
+        gobtn->setText(QStringLiteral("Go!"));
+        gobtn->setToolTip(QStringLiteral("Play ANI"));
+        gobtn->hide();
+        Avi1->hide();
+        Command1[0]->hide();
+        extractbtn->hide();
+        Command1[1]->hide();
+        Label1->hide();
+        Shape1->hide();
+        autoBtn->resize(file1->width(), autoBtn->height());
+        autoBtn->show();
+        MakeIcon->hide();
+
+        // 3. Nothing current: nothing to show.
+        if (file1->fileName().isEmpty())
+            return;
+
+        // 4. The current file, its name kept as the file system spells it.
+        if (!slideShowRunning(autoBtn)) {
+            QString folder = file1->path();
+            picname = folder.endsWith(u'/') ? folder + file1->fileName() : folder + u'/' + file1->fileName();
+            picfname = file1->fileName().toLower();
+        }
+
+        // 5. Icon containers and animations have previewers of their own; until those are
+        // in place these files go on to the picture preview like any other.
+        showScaledPicture();
+    } catch (const AppError& e) {
+        if (e.number() == err::InvalidPicture)
+            StatusBar1->setText(3, notAPictureLabel(picfname));
+        load_txtfile();
+    }
+}
+
+void Form1::showScaledPicture()
+{
+    const ScreenMetrics screen = screenMetrics();
+    const double p = screen.twipsPerPixel();
+    PreviewArea area = previewArea();
+    const int sidePx = std::max(1, int(area.s / p));
+    Picture picture = loadPicture(picname, QSize(sidePx, sidePx), screen.pixelsPerInch);
+    openpic->setPicture(picture);
+
+    const QSize him = picture.himetric();
+    QSize extents = pictureExtents(area.s, him.width(), him.height());
+    Label1->show();
+    Shape1->show();
+    TwipRect box = area.centred(area.m + extents.width(), area.m + extents.height());
+    place(openpic, box);
+    openpic->show();
+
+    QSize px = picture.pixelSize(screen.pixelsPerInch);
+    StatusBar1->setText(4, QString::number(px.width()));
+    StatusBar1->setToolTip(4, QStringLiteral("Width of picture"));
+    StatusBar1->setText(5, QString::number(px.height()));
+    StatusBar1->setToolTip(5, QStringLiteral("Height of picture"));
+    showselection(QStringLiteral("No items selected."));
+    if (previewOn())
+        updateGraphicViewer(picture);
+    StatusBar1->setText(6, picfname);
+    switch (picture.kind()) {
+    case PictureKind::Bitmap: StatusBar1->setText(3, QStringLiteral("BitMap")); break;
+    case PictureKind::Metafile: StatusBar1->setText(3, QStringLiteral("MetaFile")); break;
+    case PictureKind::Icon: StatusBar1->setText(3, QStringLiteral("Icon")); break;
+    }
+    if (StatusBar1->text(3) == QStringLiteral("BitMap") && MakeIcon->isHidden()) {
+        autoBtn->resize(autoBtn->width() / 2, autoBtn->height());
+        MakeIcon->setGeometry(autoBtn->x() + autoBtn->width(), autoBtn->y(), autoBtn->width(), autoBtn->height());
+        MakeIcon->show();
+    }
+}
+
+void Form1::updateGraphicViewer(const Picture& scaled)
+{
+    // The viewer shows the picture at its own size: decode it in full again.
+    Picture picture = scaled.kind() == PictureKind::Bitmap ? loadPicture(picname, QSize(), screenMetrics().pixelsPerInch)
+                                                           : scaled;
+    GraphicViewer* viewer = graphicViewer();
+    viewer->setPicture(picture);
+    if (!(viewer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        QSize outer = viewerSizeFollowingList(picture.himetric(), screenMetrics().pixelsPerInch);
+        viewer->resize(pixels(outer.width()), pixels(outer.height()));
+    }
+    viewer->setWindowTitle(QStringLiteral("Graphic Viewer [") + picfname + u']');
+    toolWindow()->show();
+    viewer->show();
+    viewer->setFocus();
+}
+
+void Form1::mnuFilepreview_Click()
+{
+    if (file1->fileName().isEmpty())
+        return;
+    QAction* button = action(QStringLiteral("preview"));
+    button->setChecked(!button->isChecked());
+    previewpic();
+}
+
+void Form1::showIconGrid(GraphicViewer* viewer)
+{
+    const double p = screenMetrics().twipsPerPixel();
+    const QByteArray path = QFile::encodeName(picname);
+    const QString ending = picname.right(3).toUpper();
+    int count = 0;
+    if (ending == u"EXE" || ending == u"ICO" || ending == u"DLL" || ending == u"CUR") {
+        const int n = int(ExtractIconA(0, path, -1));
+        viewer->showNormal();
+        QSize outer = iconGridViewerSize(n, p);
+        viewer->resize(pixels(outer.width()), pixels(outer.height()));
+        viewer->clearPicture(QSize(34 * 13, 34 * (n / 13 + 1)));
+        for (int i = 0; i < n; ++i) {
+            HICON h = ExtractIconA(0, path, i);
+            QSize cell = iconGridCell(i);
+            DrawIconEx(viewer->surface(), cell.width(), cell.height(), h, 32, 32, 0, 0, DI_NORMAL);
+            DestroyIcon(h);
+        }
+        count = n;
+    } else if (ending == u"ANI") {
+        if (!(viewer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+            viewer->resize(pixels(14 * 34 * p), pixels(14 * 34 * p));
+        viewer->clearPicture(QSize(34 * 13, 34 * 4));
+        HICON h = ExtractIconA(0, path, 0);
+        for (int k = 0;; ++k) {
+            QSize cell = iconGridCell(k);
+            if (cell.height() + 34 > viewer->surface().height())
+                viewer->surface().resize(QSize(34 * 13, cell.height() + 34));
+            if (!DrawIconEx(viewer->surface(), cell.width(), cell.height(), h, 32, 32, k, 0, DI_NORMAL))
+                break;
+            count = k + 1;
+        }
+        DestroyIcon(h);
+    } else {
+        viewer->clearPicture();
+    }
+    viewer->refresh();
+    viewer->setWindowTitle(QStringLiteral("Graphic Viewer [%1] {Icons/Frames = %2}").arg(picfname).arg(count));
+}
+
+void Form1::previewpic()
+{
+    try {
+        // 1. Programs run instead of being previewed, when the user asked for that.
+        if (isProgramName(picfname.toLower()) && settingInt(QStringLiteral("runexecs"), 0, 0, 1) == 1) {
+            const QString folder = file1->path();
+            QDir::setCurrent(folder);
+            programStarter().start({folder + u'/' + file1->fileName().trimmed(), {}, folder});
+            file1->refresh();
+            return;
+        }
+        QAction* menu = action(QStringLiteral("mnuFilepreview"));
+        if (previewOn()) {
+            GraphicViewer* viewer = graphicViewer();
+            if (dllpicbox->isVisible()) {
+                showIconGrid(viewer);
+            } else {
+                Picture picture = loadPicture(picname, QSize(), screenMetrics().pixelsPerInch);
+                viewer->clearPicture();
+                viewer->setPicture(picture);
+                if (!(viewer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+                    QSize outer = viewerSizeForPicture(picture.himetric(), screenMetrics().twipsPerPixel());
+                    viewer->resize(pixels(outer.width()), pixels(outer.height()));
+                }
+                viewer->setWindowTitle(QStringLiteral("Graphic Viewer [") + picfname + u']');
+            }
+            toolWindow()->show();
+            viewer->show();
+            menu->setText(QStringLiteral("No &Preview"));
+            viewer->setFocus();
+            return;
+        }
+        if (auto* viewer = WindowRegistry::instance().existing(QStringLiteral("picform")); viewer && viewer->isVisible()) {
+            toolWindow()->hide();
+            File1_Click();
+        }
+        menu->setText(QStringLiteral("&Preview"));
+    } catch (const AppError& e) {
+        QAction* menu = action(QStringLiteral("mnuFilepreview"));
+        if (e.number() != err::InvalidPicture) {
+            viewerErrorBox(e);
+            return;
+        }
+        load_txtfile();
+        if (previewOn()) {
+            TextViewer* tv = textViewer();
+            toolWindow()->show();
+            tv->show();
+            menu->setText(QStringLiteral("No &Preview"));
+            tv->setFocus();
+        } else {
+            if (auto* tv = WindowRegistry::instance().existing(QStringLiteral("txtform")); tv && tv->isVisible())
+                toolWindow()->hide();
+            menu->setText(QStringLiteral("&Preview"));
+        }
+    }
+}
+
+}  // namespace fern

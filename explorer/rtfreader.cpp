@@ -1,0 +1,459 @@
+#include "rtfreader.h"
+
+#include "codepages.h"
+
+#include <QStringDecoder>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <map>
+#include <vector>
+
+namespace fern {
+
+namespace {
+
+constexpr int kMaxDepth = 4096;  // deeper groups are read as if flat, their braces still counted
+
+struct CharState {
+    int font = -1;
+    int halfPoints = 24;
+    bool bold = false, italic = false, underline = false, strike = false;
+    int colour = 0, highlight = 0;
+    int uc = 1;
+    bool skip = false;  // inside a destination whose text is not shown
+    int align = 0;      // 0 left, 1 centre, 2 right, 3 justify
+};
+
+struct FontEntry {
+    QString name;
+    int codePage = 0;  // 0: the document's
+};
+
+class Reader {
+public:
+    Reader(const QByteArray& bytes, QTextDocument* doc) : in_(bytes), doc_(doc), cursor_(doc) {}
+
+    void run()
+    {
+        doc_->clear();
+        cursor_ = QTextCursor(doc_);
+        stack_.push_back(CharState{});
+        const qsizetype n = in_.size();
+        qsizetype i = 0;
+        while (i < n) {
+            const char c = in_[i];
+            if (c == '{') {
+                flush();
+                if (depth_ < kMaxDepth)
+                    stack_.push_back(stack_.back());
+                ++depth_;
+                destinationStart_ = true;
+                ++i;
+            } else if (c == '}') {
+                flush();
+                if (depth_ > 0) {
+                    if (depth_ <= kMaxDepth && stack_.size() > 1) {
+                        leaveGroup();
+                        stack_.pop_back();
+                    }
+                    --depth_;
+                }
+                destinationStart_ = false;
+                ++i;
+            } else if (c == '\\') {
+                i = control(i + 1);
+            } else if (c == '\r' || c == '\n') {
+                ++i;
+            } else {
+                destinationStart_ = false;
+                if (skipFallback_ > 0) {
+                    --skipFallback_;
+                } else {
+                    text(c);
+                }
+                ++i;
+            }
+        }
+        flush();
+    }
+
+private:
+    CharState& st() { return stack_.back(); }
+
+    void leaveGroup()
+    {
+        if (inFontTable_ && stack_.size() - 1 <= fontTableDepth_)
+            inFontTable_ = false;
+        if (inColourTable_ && stack_.size() - 1 <= colourTableDepth_) {
+            inColourTable_ = false;
+        }
+    }
+
+    void text(char c)
+    {
+        if (inFontTable_) {
+            if (c == ';')
+                fonts_[currentFont_].name = fontName_.trimmed(), fontName_.clear();
+            else
+                fontName_ += QChar::fromLatin1(c);
+            return;
+        }
+        if (inColourTable_) {
+            if (c == ';') {
+                colours_.push_back(qRgb(red_, green_, blue_));
+                red_ = green_ = blue_ = 0;
+            }
+            return;
+        }
+        if (st().skip)
+            return;
+        pendingBytes_ += c;
+    }
+
+    int codePage() const
+    {
+        auto f = fonts_.find(stack_.back().font);
+        if (f != fonts_.end() && f->second.codePage)
+            return f->second.codePage;
+        return documentCodePage_;
+    }
+
+    void flushBytes()
+    {
+        if (pendingBytes_.isEmpty())
+            return;
+        pendingText_ += decodeCodePage(pendingBytes_, codePage());
+        pendingBytes_.clear();
+    }
+
+    QTextCharFormat format() const
+    {
+        const CharState& s = stack_.back();
+        QTextCharFormat f;
+        auto font = fonts_.find(s.font);
+        if (font != fonts_.end() && !font->second.name.isEmpty())
+            f.setFontFamilies({font->second.name});
+        f.setFontPointSize(std::clamp(s.halfPoints, 2, 3276) / 2.0);
+        f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(s.italic);
+        f.setFontUnderline(s.underline);
+        f.setFontStrikeOut(s.strike);
+        if (s.colour > 0 && s.colour < int(colours_.size()))
+            f.setForeground(QColor(colours_[size_t(s.colour)]));
+        if (s.highlight > 0 && s.highlight < int(colours_.size()))
+            f.setBackground(QColor(colours_[size_t(s.highlight)]));
+        return f;
+    }
+
+    // Text is inserted in runs: one insertion per change of format, not per character.
+    void flush()
+    {
+        flushBytes();
+        if (pendingText_.isEmpty())
+            return;
+        cursor_.insertText(pendingText_, format());
+        pendingText_.clear();
+    }
+
+    void paragraph()
+    {
+        flush();
+        QTextBlockFormat b = cursor_.blockFormat();
+        static const Qt::Alignment aligns[4] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
+        b.setAlignment(aligns[st().align & 3]);
+        cursor_.setBlockFormat(b);
+        cursor_.insertBlock();
+    }
+
+    void emitChar(char16_t u)
+    {
+        if (st().skip || inFontTable_ || inColourTable_)
+            return;
+        flushBytes();
+        pendingText_ += QChar(u);
+    }
+
+    // Reads a control word or symbol starting after the backslash; returns the next index.
+    qsizetype control(qsizetype i)
+    {
+        const qsizetype n = in_.size();
+        if (i >= n)
+            return i;
+        const char c = in_[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+            if (c == '*') {  // "{\*\dest ...}": skip the destination unless it is known
+                starred_ = true;
+                return i + 1;
+            }
+            destinationStart_ = false;
+            switch (c) {
+            case '\'': {
+                if (i + 2 < n) {
+                    bool ok = false;
+                    int v = in_.mid(i + 1, 2).toInt(&ok, 16);
+                    if (ok) {
+                        if (skipFallback_ > 0)
+                            --skipFallback_;
+                        else
+                            text(char(v));
+                    }
+                }
+                return std::min(n, i + 3);
+            }
+            case '~': emitChar(0x00A0); return i + 1;
+            case '_': emitChar(0x2011); return i + 1;
+            case '-': return i + 1;
+            case '\n':
+            case '\r':
+                if (!st().skip && !inFontTable_)
+                    paragraph();
+                return i + 1;
+            default:
+                if (skipFallback_ > 0)
+                    --skipFallback_;
+                else
+                    text(c);
+                return i + 1;
+            }
+        }
+        qsizetype start = i;
+        while (i < n && i - start < 32 && ((in_[i] >= 'a' && in_[i] <= 'z') || (in_[i] >= 'A' && in_[i] <= 'Z')))
+            ++i;
+        const QByteArray word = in_.mid(start, i - start);
+        bool hasParam = false;
+        long long param = 0;
+        bool negative = false;
+        if (i < n && in_[i] == '-') {
+            negative = true;
+            ++i;
+        }
+        qsizetype digits = i;
+        while (i < n && in_[i] >= '0' && in_[i] <= '9' && i - digits < 10) {
+            param = param * 10 + (in_[i] - '0');
+            ++i;
+            hasParam = true;
+        }
+        while (i < n && in_[i] >= '0' && in_[i] <= '9')  // absurdly long numbers: the rest ignored
+            ++i;
+        if (negative)
+            param = -param;
+        if (i < n && in_[i] == ' ')
+            ++i;
+        if (word == "bin") {
+            flush();
+            qsizetype skip = hasParam && param > 0 ? qsizetype(std::min<long long>(param, n - i)) : 0;
+            destinationStart_ = false;
+            return i + skip;
+        }
+        word_(word, hasParam, int(std::clamp<long long>(param, -2147483647LL, 2147483647LL)));
+        return i;
+    }
+
+    void word_(const QByteArray& w, bool hasParam, int p)
+    {
+        const bool atStart = destinationStart_;
+        destinationStart_ = false;
+        const bool starred = starred_;
+        starred_ = false;
+        static const std::vector<QByteArray> skipped = {
+            "stylesheet", "info",     "pict",        "object",      "header",   "footer",   "headerl",
+            "headerr",    "headerf",  "footerl",     "footerr",     "footerf",  "fldinst",  "themedata",
+            "colorschememapping",     "datastore",   "latentstyles", "listtable", "listoverridetable",
+            "rsidtbl",    "xmlnstbl", "generator",   "filetbl",     "revtbl",   "footnote", "annotation",
+            "nonshppict", "bkmkstart", "bkmkend",    "private",     "pgdsctbl", "mmathPr",  "author",
+            "operator",   "title",    "comment",     "company",     "doccomm",  "keywords", "subject"};
+        if (atStart && (starred || std::find(skipped.begin(), skipped.end(), w) != skipped.end())) {
+            if (w == "fonttbl" || w == "colortbl") {
+                // handled below
+            } else {
+                flush();
+                st().skip = true;
+                return;
+            }
+        }
+        if (w == "fonttbl") {
+            flush();
+            inFontTable_ = true;
+            fontTableDepth_ = stack_.size() - 1;
+            return;
+        }
+        if (w == "colortbl") {
+            flush();
+            inColourTable_ = true;
+            colourTableDepth_ = stack_.size() - 1;
+            colours_.clear();
+            return;
+        }
+        if (inColourTable_) {
+            if (w == "red")
+                red_ = std::clamp(p, 0, 255);
+            else if (w == "green")
+                green_ = std::clamp(p, 0, 255);
+            else if (w == "blue")
+                blue_ = std::clamp(p, 0, 255);
+            return;
+        }
+        if (inFontTable_) {
+            if (w == "f") {
+                currentFont_ = p;
+                fonts_[p];
+                fontName_.clear();
+            } else if (w == "fcharset" && currentFont_ >= 0) {
+                fonts_[currentFont_].codePage = p == 0 ? 0 : codePageOfCharset(p);
+            } else if (w == "cpg" && currentFont_ >= 0 && p > 0) {
+                fonts_[currentFont_].codePage = p;
+            }
+            return;
+        }
+        if (w == "ansicpg") {
+            if (p > 0)
+                documentCodePage_ = p;
+            return;
+        }
+        if (w == "uc") {
+            st().uc = std::clamp(p, 0, 16);
+            return;
+        }
+        if (w == "u") {
+            emitChar(char16_t(p < 0 ? p + 65536 : p));
+            skipFallback_ = st().uc;
+            return;
+        }
+        if (st().skip)
+            return;
+        const bool on = !hasParam || p != 0;
+        auto change = [this](auto apply) {
+            flush();
+            apply(st());
+        };
+        if (w == "par" || w == "sect") {
+            paragraph();
+        } else if (w == "line") {
+            emitChar(0x2028);
+        } else if (w == "tab") {
+            emitChar(u'\t');
+        } else if (w == "b") {
+            change([on](CharState& s) { s.bold = on; });
+        } else if (w == "i") {
+            change([on](CharState& s) { s.italic = on; });
+        } else if (w == "ul") {
+            change([on](CharState& s) { s.underline = on; });
+        } else if (w == "ulnone") {
+            change([](CharState& s) { s.underline = false; });
+        } else if (w == "strike") {
+            change([on](CharState& s) { s.strike = on; });
+        } else if (w == "fs") {
+            change([p, hasParam](CharState& s) { s.halfPoints = hasParam ? p : 24; });
+        } else if (w == "f") {
+            change([p](CharState& s) { s.font = p; });
+        } else if (w == "cf") {
+            change([p](CharState& s) { s.colour = p; });
+        } else if (w == "highlight" || w == "cb" || w == "chcbpat") {
+            change([p](CharState& s) { s.highlight = p; });
+        } else if (w == "plain") {
+            change([](CharState& s) {
+                CharState fresh;
+                fresh.uc = s.uc;
+                fresh.align = s.align;
+                fresh.skip = s.skip;
+                s = fresh;
+            });
+        } else if (w == "pard") {
+            st().align = 0;
+        } else if (w == "ql") {
+            st().align = 0;
+        } else if (w == "qc") {
+            st().align = 1;
+        } else if (w == "qr") {
+            st().align = 2;
+        } else if (w == "qj") {
+            st().align = 3;
+        } else if (w == "emdash") {
+            emitChar(0x2014);
+        } else if (w == "endash") {
+            emitChar(0x2013);
+        } else if (w == "bullet") {
+            emitChar(0x2022);
+        } else if (w == "lquote") {
+            emitChar(0x2018);
+        } else if (w == "rquote") {
+            emitChar(0x2019);
+        } else if (w == "ldblquote") {
+            emitChar(0x201C);
+        } else if (w == "rdblquote") {
+            emitChar(0x201D);
+        }
+    }
+
+    const QByteArray& in_;
+    QTextDocument* doc_;
+    QTextCursor cursor_;
+    std::vector<CharState> stack_;
+    int depth_ = 0;
+    bool destinationStart_ = false;
+    bool starred_ = false;
+    int skipFallback_ = 0;
+    int documentCodePage_ = 1252;
+    std::map<int, FontEntry> fonts_;
+    bool inFontTable_ = false, inColourTable_ = false;
+    size_t fontTableDepth_ = 0, colourTableDepth_ = 0;
+    int currentFont_ = -1;
+    QString fontName_;
+    std::vector<QRgb> colours_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    QByteArray pendingBytes_;
+    QString pendingText_;
+};
+
+}  // namespace
+
+bool looksLikeRtf(const QByteArray& bytes) { return bytes.startsWith("{\\rtf"); }
+
+void readRtf(const QByteArray& bytes, QTextDocument* doc)
+{
+    Reader reader(bytes, doc);
+    reader.run();
+}
+
+QString plainTextForDisplay(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = decodeCodePage(bytes, 1252);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    constexpr int kLongLine = 4096;
+    QString out;
+    out.reserve(text.size() + text.size() / kLongLine + 16);
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar ch = text[i];
+        char16_t u = ch.unicode();
+        if (u == u'\r') {  // CR LF, or a lone CR as old Macintosh files end their lines
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                continue;
+            u = u'\n';
+            ch = QChar(u);
+        }
+        if (u == u'\n') {
+            run = 0;
+            out += ch;
+            continue;
+        }
+        if (u < 0x20 && u != u'\t' && u != u'\f')
+            ch = QChar(char16_t(0x2400 + u));
+        else if (u == 0x7F)
+            ch = QChar(char16_t(0x2421));
+        out += ch;
+        if (++run >= kLongLine) {
+            out += u'\n';
+            run = 0;
+        }
+    }
+    return out;
+}
+
+}  // namespace fern

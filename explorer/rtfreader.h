@@ -1,0 +1,23 @@
+#pragma once
+// Our own RTF reader for the text previews (there is no RTF library for C++ in Debian): fonts,
+// sizes, bold, italic, underline, strike-through, colours, paragraphs and alignment, tabs,
+// \uN and \'hh characters (code page 1252 unless \ansicpg or the font's charset says
+// otherwise). Unknown destinations, pictures and objects are skipped; \binN data is jumped
+// over. Nesting of any depth and unbalanced braces are read without recursion.
+
+#include <QByteArray>
+
+class QTextDocument;
+
+namespace fern {
+
+bool looksLikeRtf(const QByteArray& bytes);
+// Fills doc (cleared first) with the document's text and formatting.
+void readRtf(const QByteArray& bytes, QTextDocument* doc);
+
+// A plain file's bytes as text: UTF-8 when valid, else code page 1252. Control bytes other
+// than tab, line and page breaks show as their visible symbols, and very long lines are
+// broken for display, so that no file can hang or confuse the box.
+QString plainTextForDisplay(const QByteArray& bytes);
+
+}  // namespace fern

@@ -1,0 +1,103 @@
+#include "viewers.h"
+
+#include "filelistbox.h"
+#include "form1.h"
+#include "richtextbox.h"
+#include "screenmetrics.h"
+#include "windowregistry.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace fern {
+
+void viewerClicked()
+{
+    auto* form = WindowRegistry::instance().existing<Form1>(QStringLiteral("Form1"));
+    if (form && form->autoBtn->text() != QStringLiteral("Auto"))
+        form->file1->setFocus();
+}
+
+class GraphicViewer::Canvas : public QWidget {
+public:
+    explicit Canvas(GraphicViewer* viewer) : QWidget(viewer), viewer_(viewer)
+    {
+        setObjectName(QStringLiteral("picform.canvas"));
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        setPalette(pal);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawImage(0, 0, viewer_->surface_.image());
+        if (viewer_->picture_) {
+            QSize size = viewer_->picture_->pixelSize(screenMetrics().pixelsPerInch);
+            viewer_->picture_->draw(p, QRectF(QPointF(0, 0), QSizeF(size)));
+        }
+    }
+    void mousePressEvent(QMouseEvent*) override { viewerClicked(); }
+
+private:
+    GraphicViewer* viewer_;
+};
+
+GraphicViewer::GraphicViewer(QWidget* parent) : QMdiSubWindow(parent), canvas_(new Canvas(this)), surface_(QSize(64, 64))
+{
+    setObjectName(QStringLiteral("picform"));
+    setWindowTitle(QStringLiteral("Graphic Viewer"));
+    setWidget(canvas_);
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+}
+
+void GraphicViewer::setPicture(Picture picture)
+{
+    picture_ = std::move(picture);
+    refresh();
+}
+
+void GraphicViewer::clearPicture(QSize size)
+{
+    picture_.reset();
+    surface_ = Surface(size.expandedTo(QSize(1, 1)), 0xFFFFFF);
+    refresh();
+}
+
+void GraphicViewer::refresh() { canvas_->update(); }
+
+TextViewer::TextViewer(QWidget* parent) : QMdiSubWindow(parent)
+{
+    setObjectName(QStringLiteral("txtform"));
+    setWindowTitle(QStringLiteral("Text Viewer"));
+    box_ = new RichTextBox(this);
+    box_->setObjectName(QStringLiteral("RTFBox1"));
+    box_->setToolTip(QStringLiteral("Right Click for Menu"));
+    setWidget(box_);  // the box always fills the viewer
+    box_->richView()->viewport()->installEventFilter(this);
+    box_->plainView()->viewport()->installEventFilter(this);
+    box_->richView()->installEventFilter(this);
+    box_->plainView()->installEventFilter(this);
+}
+
+bool TextViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        viewerClicked();
+    else if (event->type() == QEvent::FocusIn)
+        showMaximized();  // focus on the box maximises the viewer inside the tool window
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void TextViewer::focusInEvent(QFocusEvent* event)
+{
+    QMdiSubWindow::focusInEvent(event);
+    showMaximized();
+}
+
+}  // namespace fern

@@ -1,0 +1,53 @@
+#pragma once
+// The actual-size viewers, child windows of the tool window: the graphic viewer `picform`
+// (a picture at its own size, or icons drawn onto a surface that keeps its drawing) and the
+// text viewer `txtform` (one rich-text box, `RTFBox1`, filling it).
+
+#include "picture.h"
+#include "surface.h"
+
+#include <QMdiSubWindow>
+#include <optional>
+
+namespace fern {
+
+class RichTextBox;
+
+class GraphicViewer : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    explicit GraphicViewer(QWidget* parent = nullptr);
+
+    // Shows picture at its own size (the viewer's background picture).
+    void setPicture(Picture picture);
+    // Clears the picture and the drawing; the surface is made at least size pixels.
+    void clearPicture(QSize size = QSize());
+    Surface& surface() { return surface_; }
+    void refresh();
+    const std::optional<Picture>& picture() const { return picture_; }
+
+private:
+    class Canvas;
+    Canvas* canvas_;
+    Surface surface_;
+    std::optional<Picture> picture_;
+};
+
+class TextViewer : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    explicit TextViewer(QWidget* parent = nullptr);
+    RichTextBox* box() const { return box_; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    RichTextBox* box_;
+};
+
+// Clicks on the viewers end a running slide show by giving the file list the focus.
+void viewerClicked();
+
+}  // namespace fern

@@ -1,0 +1,322 @@
+#include "apperror.h"
+#include "filelistbox.h"
+#include "fixtures.h"
+#include "form1.h"
+#include "imagebox.h"
+#include "metafixtures.h"
+#include "richtextbox.h"
+#include "scripteddialogs.h"
+#include "settingsstore.h"
+#include "startup.h"
+#include "statuspanels.h"
+#include "testenv.h"
+#include "toolwindow.h"
+#include "viewers.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace fern;
+using namespace fern::test;
+
+namespace {
+QByteArray jpeg(int w, int h)
+{
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    patternImage(w, h).save(&b, "jpeg");
+    return out;
+}
+
+class FailingStarter : public ProgramStarter {
+public:
+    FailingStarter() { setProgramStarter(this); }
+    ~FailingStarter() override { setProgramStarter(nullptr); }
+    void start(const ProgramCall&) override { throw AppError(err::FileNotFound); }
+};
+}  // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    QPointer<Form1> form;
+
+    void start() { form = showMainWindow(); }
+    QString panel(const char* key) const { return form->findChild<QLabel*>(QString::fromLatin1(key))->text(); }
+    void click(const QString& name)
+    {
+        form->file1->refresh();
+        for (int i = 0; i < form->file1->listCount(); ++i) {
+            if (form->file1->entry(i) == name) {
+                form->file1->setListIndex(i);
+                emit form->file1->entryClicked();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no entry " + name));
+    }
+    QRect px(const TwipRect& r) const
+    {
+        return QRect(qRound(r.left / 15), qRound(r.top / 15), qRound(r.width / 15), qRound(r.height / 15));
+    }
+
+private slots:
+    void initTestCase() { registerExplorerWindows(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>(ScreenMetrics{1024, 768, 96.0});
+        dialogs = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanup()
+    {
+        for (const char* w : {"txtform", "picform", "picformmdi"})
+            WindowRegistry::instance().unload(QString::fromLatin1(w));
+        delete form.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs.reset();
+        env.reset();
+    }
+
+    void wideBitmapIsScaledIntoTheSquare()
+    {
+        env->touch("wide.bmp", makeBmp(patternImage(64, 32), 24));
+        start();
+        click("wide.bmp");
+        PreviewArea a = form->previewArea();
+        QCOMPARE(panel("ptype"), QStringLiteral("BitMap"));
+        QCOMPARE(panel("pwidth"), QStringLiteral("63"));  // 1693 HIMETRIC is 63.99 pixels
+        QCOMPARE(panel("pheight"), QStringLiteral("32"));
+        QCOMPARE(form->findChild<QLabel*>("pwidth")->toolTip(), QStringLiteral("Width of picture"));
+        QCOMPARE(panel("fname1"), QStringLiteral("wide.bmp"));
+        QCOMPARE(panel("sel"), QStringLiteral("Item 0 Selected "));
+        QVERIFY(form->openpic->isVisible());
+        QSize ext = QSize(int(a.s), int(a.s) / 2);
+        QCOMPARE(form->openpic->geometry(), px(a.centred(a.m + ext.width(), a.m + ext.height())));
+        QVERIFY(form->Label1->isVisible() && form->Shape1->isVisible());
+        QVERIFY(form->MakeIcon->isVisible());
+        QCOMPARE(form->autoBtn->width(), form->file1->width() / 2);
+        QCOMPARE(form->MakeIcon->x(), form->autoBtn->x() + form->autoBtn->width());
+        QVERIFY(!form->text3->isVisible());
+    }
+
+    void picturesByKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("makeIcon");
+        QTest::newRow("gif") << "anim.GIF" << makeGif(patternImage(20, 10)) << "BitMap" << true;
+        QTest::newRow("jpeg") << "photo.jpg" << jpeg(80, 60) << "BitMap" << true;
+        QTest::newRow("wmf") << "chart.wmf" << makePlaceableWmf(100, 50, 1000, qRgb(1, 2, 3)) << "MetaFile" << false;
+        QTest::newRow("emf") << "chart.emf" << makeEmf(2540, 1270, qRgb(1, 2, 3)) << "MetaFile" << false;
+        QTest::newRow("picture named txt") << "really.txt" << makeBmp(patternImage(4, 4), 8) << "BitMap" << true;
+    }
+    void picturesByKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, label);
+        QFETCH(bool, makeIcon);
+        env->touch(name, bytes);
+        start();
+        click(name);
+        QCOMPARE(panel("ptype"), label);
+        QCOMPARE(form->MakeIcon->isVisible(), makeIcon);
+        QCOMPARE(panel("fname1"), name.toLower());
+    }
+
+    void portraitPictureTakesTheHeight()
+    {
+        env->touch("tall.bmp", makeBmp(patternImage(20, 60), 24));
+        start();
+        click("tall.bmp");
+        PreviewArea a = form->previewArea();
+        QSize ext(int(a.s / 3), int(a.s));
+        QCOMPARE(form->openpic->geometry(), px(a.centred(a.m + ext.width(), a.m + ext.height())));
+    }
+
+    void notPicturesGoToTheTextPreview_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("text") << "notes.txt" << QByteArray("hello\nworld\n") << "Text";
+        QTest::newRow("rtf") << "letter.rtf" << QByteArray("{\\rtf1\\ansi \\b Bold\\b0  text\\par}") << "RTF";
+        QTest::newRow("damaged icon") << "broken.ico" << QByteArray("\0\0\1\0\5\0garbage", 13) << "Icons";
+        QTest::newRow("program without icons") << "tool.exe" << QByteArray("MZ not really") << "Other";
+        QTest::newRow("nul bytes") << "data.bin" << QByteArray("a\0b\0c", 5) << "Other";
+    }
+    void notPicturesGoToTheTextPreview()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, label);
+        env->touch(name, bytes);
+        start();
+        click(name);
+        QCOMPARE(panel("ptype"), label);
+        QVERIFY(form->text3->isVisible());
+        QVERIFY(!form->openpic->isVisible());
+        QCOMPARE(panel("pwidth"), QString::number(bytes.size()) + " Bytes ");
+        QCOMPARE(panel("pheight"), QStringLiteral("Normal "));
+        QCOMPARE(panel("sel"), QStringLiteral("Item 0 Selected "));
+        QCOMPARE(form->findChild<QLabel*>("pwidth")->toolTip(), QStringLiteral("File Length"));
+        // The box fills the column from the caption row to 20 twips above "Auto".
+        QCOMPARE(form->text3->y(), form->Text1->y());
+        QCOMPARE(form->text3->x(), form->file1->x() + form->file1->width());
+        if (label == "RTF") {
+            QTextCursor c = form->text3->richView()->document()->find("Bold");
+            QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+            QVERIFY(form->text3->showsRtf());
+        }
+    }
+
+    void emptyFileSaysSo()
+    {
+        env->touch("empty.txt", QByteArray());
+        start();
+        click("empty.txt");
+        QCOMPARE(form->text3->text(), QStringLiteral("\n\n    0 length file."));
+        QCOMPARE(panel("pwidth"), QString());
+        QCOMPARE(panel("pheight"), QString());
+        QCOMPARE(form->text3->richView()->font().pointSize(), 14);
+        QVERIFY(form->text3->richView()->font().bold());
+    }
+
+    void sizeLimitIsStrict_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("just under") << 1023 << true;
+        QTest::newRow("exactly the limit") << 1024 << false;
+    }
+    void sizeLimitIsStrict()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, loaded);
+        writesetting("maxpsize", "0.0009765625");  // 1024 bytes
+        env->touch("big.txt", QByteArray(bytes, 'a'));
+        start();
+        click("big.txt");
+        if (loaded)
+            QCOMPARE(form->text3->text().count(u'a'), bytes);
+        else
+            QCOMPARE(form->text3->text(), QStringLiteral("\nFile exceeds\nMax File Length\nSetting."));
+    }
+
+    void vanishedFileCannotBeAccessed()
+    {
+        env->touch("gone.txt", "x");
+        start();
+        click("gone.txt");
+        QFile::remove(env->path("gone.txt"));
+        form->load_txtfile();
+        QCOMPARE(form->text3->text(), QStringLiteral("\nUnable to access file\nFile not found"));
+        QVERIFY(dialogs->boxes.isEmpty());
+    }
+
+    void previewFollowsTheListInTheGraphicViewer()
+    {
+        env->touch("a.bmp", makeBmp(patternImage(64, 32), 24));
+        env->touch("b.bmp", makeBmp(patternImage(10, 20), 24));
+        env->touch("c.txt", QByteArray(3000, 'z'));
+        writesetting("maxpsize", "0.001");  // c.txt exceeds it in the main window
+        start();
+        click("a.bmp");
+        form->action("mnuFilepreview")->trigger();
+        QVERIFY(form->action("preview")->isChecked());
+        QCOMPARE(form->action("mnuFilepreview")->text(), QStringLiteral("No &Preview"));
+        auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Graphic Viewer [a.bmp]"));
+        // Outer size: the HIMETRIC size applied as twips plus 50 and 10 pixels.
+        QCOMPARE(viewer->size(), QSize(qRound((1693 + 750) / 15.0), qRound((847 + 150) / 15.0)));
+        click("b.bmp");
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Graphic Viewer [b.bmp]"));
+        click("c.txt");
+        auto* text = WindowRegistry::instance().existing<TextViewer>("txtform");
+        QVERIFY(text && text->isVisible());
+        QCOMPARE(text->windowTitle(), QStringLiteral("RTF/Text Viewer [c.txt]"));
+        QCOMPARE(text->box()->text().count(u'z'), 3000);  // whole, whatever the limit
+        QCOMPARE(form->text3->text(), QStringLiteral("\nFile exceeds\nMax File Length\nSetting."));
+        // Turning the view off hides the tool window.
+        click("a.bmp");
+        form->action("mnuFilepreview")->trigger();
+        QVERIFY(!WindowRegistry::instance().existing("picformmdi")->isVisible());
+        QCOMPARE(form->action("mnuFilepreview")->text(), QStringLiteral("&Preview"));
+    }
+
+    void closingTheToolWindowTurnsTheViewOff()
+    {
+        env->touch("a.bmp", makeBmp(patternImage(8, 8), 24));
+        start();
+        click("a.bmp");
+        form->action("mnuFilepreview")->trigger();
+        auto* tool = WindowRegistry::instance().existing("picformmdi");
+        QVERIFY(tool->isVisible());
+        tool->close();
+        QVERIFY(!form->action("preview")->isChecked());
+        QCOMPARE(form->action("mnuFilepreview")->text(), QStringLiteral("&Preview"));
+    }
+
+    void zeroHeightPictureGivesTheSmallViewer()
+    {
+        env->touch("line.wmf", makePlaceableWmf(100, 1, 32000, qRgb(0, 0, 0)));
+        start();
+        click("line.wmf");
+        QCOMPARE(panel("ptype"), QStringLiteral("MetaFile"));
+        form->action("mnuFilepreview")->trigger();
+        auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
+        QCOMPARE(viewer->size(), QSize(82, 42));
+    }
+
+    void programsRunInsteadOfPreviewing()
+    {
+        writesetting("runexecs", "1");
+        env->touch("tool.exe", "MZ");
+        start();
+        RecordingStarter starter;
+        click("tool.exe");
+        form->action("mnuFilepreview")->trigger();
+        QCOMPARE(starter.calls.size(), 1);
+        QCOMPARE(starter.calls[0].program, env->path("tool.exe"));
+        QCOMPARE(starter.calls[0].workingDirectory, env->folder());
+        QVERIFY(!WindowRegistry::instance().existing("picform"));
+    }
+
+    void aProgramThatCannotStartIsReported()
+    {
+        writesetting("runexecs", "1");
+        env->touch("run.bat", "echo");
+        start();
+        FailingStarter starter;
+        click("run.bat");
+        form->action("mnuFilepreview")->trigger();
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes[0].title, QStringLiteral("File Error"));
+        QCOMPARE(dialogs->boxes[0].text, QStringLiteral("An Error has occurred.\rNumber: 53\rDescription: File not found"));
+    }
+
+    void emptyFolderOnlyClears()
+    {
+        start();
+        form->File1_Click();
+        QCOMPARE(panel("obj"), QStringLiteral("0 Objects."));
+        QCOMPARE(panel("sel"), QStringLiteral("No items selected."));
+        QVERIFY(!form->openpic->isVisible());
+        QVERIFY(!form->text3->isVisible());
+    }
+};
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
