@@ -7,10 +7,17 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QStackedLayout>
+#include <QTextDocument>
+#include <QTimer>
 #include <QTextEdit>
 #include <cerrno>
 
 namespace fern {
+
+namespace {
+constexpr qsizetype kFirstSlice = 256 * 1024;  // small files are read whole at once
+constexpr qsizetype kNextSlice = 96 * 1024;    // about a frame's worth of work each
+}  // namespace
 
 QByteArray readWholeFile(const QString& path)
 {
@@ -40,14 +47,26 @@ RichTextBox::RichTextBox(QWidget* parent)
     stack_->setCurrentWidget(rich_);
 }
 
+RichTextBox::~RichTextBox() = default;
+
 void RichTextBox::loadFile(const QString& path)
 {
     const QByteArray bytes = readWholeFile(path);
+    loader_.reset();
     rtf_ = looksLikeRtf(bytes);
     if (rtf_) {
-        rich_->document()->setDefaultFont(rich_->font());
-        readRtf(bytes, rich_->document());
+        // The first part is read before the document is shown, apart from the view; a large
+        // document then goes on loading between events, so the window never stalls on it.
+        auto* doc = new QTextDocument(rich_);
+        doc->setDefaultFont(rich_->font());
+        loader_ = std::make_unique<RtfLoader>(bytes, doc);
+        const bool done = loader_->advance(kFirstSlice);
+        rich_->setDocument(doc);  // the previous document, if it was ours, goes with it
         rich_->moveCursor(QTextCursor::Start);
+        if (done)
+            loader_.reset();
+        else
+            QTimer::singleShot(0, this, &RichTextBox::continueLoading);
         stack_->setCurrentWidget(rich_);
     } else {
         plain_->setFont(rich_->font());
@@ -57,8 +76,19 @@ void RichTextBox::loadFile(const QString& path)
     }
 }
 
+void RichTextBox::continueLoading()
+{
+    if (!loader_)
+        return;  // replaced by another file or a message meanwhile
+    if (loader_->advance(kNextSlice))
+        loader_.reset();
+    else
+        QTimer::singleShot(0, this, &RichTextBox::continueLoading);
+}
+
 void RichTextBox::setText(const QString& text)
 {
+    loader_.reset();
     rtf_ = false;
     rich_->setPlainText(text);
     rich_->selectAll();

@@ -4,10 +4,15 @@
 // is on screen, so that a file at the 5 MB preview limit loads without a pause.
 
 #include <QWidget>
+#include <memory>
 
 class QPlainTextEdit;
 class QStackedLayout;
 class QTextEdit;
+
+namespace fern {
+class RtfLoader;
+}
 
 namespace fern {
 
@@ -15,6 +20,7 @@ class RichTextBox : public QWidget {
     Q_OBJECT
 public:
     explicit RichTextBox(QWidget* parent = nullptr);
+    ~RichTextBox() override;
 
     // Loads the whole file. Throws AppError when it cannot be read.
     void loadFile(const QString& path);
@@ -23,11 +29,16 @@ public:
     QString text() const;
     void setBoxFont(bool bold, int points);
     bool showsRtf() const { return rtf_; }
+    // True while a large RTF document is still being read in the background.
+    bool isLoading() const { return loader_ != nullptr; }
     QTextEdit* richView() const { return rich_; }
     QPlainTextEdit* plainView() const { return plain_; }
 
 private:
+    void continueLoading();
+
     QStackedLayout* stack_;
+    std::unique_ptr<RtfLoader> loader_;
     QTextEdit* rich_;
     QPlainTextEdit* plain_;
     bool rtf_ = false;

@@ -17,6 +17,11 @@ namespace {
 constexpr int kMaxDepth = 4096;  // deeper groups are read as if flat, their braces still counted
 
 struct CharState {
+    bool sameLook(const CharState& o) const
+    {
+        return font == o.font && halfPoints == o.halfPoints && bold == o.bold && italic == o.italic &&
+               underline == o.underline && strike == o.strike && colour == o.colour && highlight == o.highlight;
+    }
     int font = -1;
     int halfPoints = 24;
     bool bold = false, italic = false, underline = false, strike = false;
@@ -33,16 +38,25 @@ struct FontEntry {
 
 class Reader {
 public:
-    Reader(const QByteArray& bytes, QTextDocument* doc) : in_(bytes), doc_(doc), cursor_(doc) {}
+    Reader(QByteArray bytes, QTextDocument* doc) : in_(std::move(bytes)), doc_(doc), cursor_(doc) {}
 
-    void run()
+    // Reads up to about budget more input bytes; true once the whole input is read.
+    bool advance(qsizetype budget)
     {
-        doc_->clear();
-        cursor_ = QTextCursor(doc_);
-        stack_.push_back(CharState{});
+        if (!started_) {
+            started_ = true;
+            doc_->clear();
+            // No undo history: the document is only ever shown.
+            doc_->setUndoRedoEnabled(false);
+            cursor_ = QTextCursor(doc_);
+            stack_.push_back(CharState{});
+        }
+        // One edit block a slice: the document lays itself out once per slice, not per run.
+        cursor_.beginEditBlock();
         const qsizetype n = in_.size();
-        qsizetype i = 0;
-        while (i < n) {
+        const qsizetype stop = budget >= n - pos_ ? n : pos_ + budget;
+        qsizetype i = pos_;
+        while (i < stop) {
             const char c = in_[i];
             if (c == '{') {
                 flush();
@@ -76,7 +90,10 @@ public:
                 ++i;
             }
         }
+        pos_ = i;
         flush();
+        cursor_.endEditBlock();
+        return pos_ >= n;
     }
 
 private:
@@ -95,7 +112,11 @@ private:
     {
         if (inFontTable_) {
             if (c == ';')
-                fonts_[currentFont_].name = fontName_.trimmed(), fontName_.clear();
+            {
+                fonts_[currentFont_].name = fontName_.trimmed();
+                fontName_.clear();
+                formats_.clear();
+            }
             else
                 fontName_ += QChar::fromLatin1(c);
             return;
@@ -103,6 +124,7 @@ private:
         if (inColourTable_) {
             if (c == ';') {
                 colours_.push_back(qRgb(red_, green_, blue_));
+            formats_.clear();
                 red_ = green_ = blue_ = 0;
             }
             return;
@@ -128,9 +150,16 @@ private:
         pendingBytes_.clear();
     }
 
-    QTextCharFormat format() const
+    // Runs alternate between a few looks: each look's format is built once and kept.
+    const QTextCharFormat& format()
     {
         const CharState& s = stack_.back();
+        for (const auto& [look, f] : formats_) {
+            if (s.sameLook(look))
+                return f;
+        }
+        if (formats_.size() >= 64)
+            formats_.erase(formats_.begin());
         QTextCharFormat f;
         auto font = fonts_.find(s.font);
         if (font != fonts_.end() && !font->second.name.isEmpty())
@@ -144,7 +173,8 @@ private:
             f.setForeground(QColor(colours_[size_t(s.colour)]));
         if (s.highlight > 0 && s.highlight < int(colours_.size()))
             f.setBackground(QColor(colours_[size_t(s.highlight)]));
-        return f;
+        formats_.emplace_back(s, f);
+        return formats_.back().second;
     }
 
     // Text is inserted in runs: one insertion per change of format, not per character.
@@ -387,7 +417,9 @@ private:
         }
     }
 
-    const QByteArray& in_;
+    const QByteArray in_;
+    qsizetype pos_ = 0;
+    bool started_ = false;
     QTextDocument* doc_;
     QTextCursor cursor_;
     std::vector<CharState> stack_;
@@ -405,16 +437,25 @@ private:
     int red_ = 0, green_ = 0, blue_ = 0;
     QByteArray pendingBytes_;
     QString pendingText_;
+    std::vector<std::pair<CharState, QTextCharFormat>> formats_;
 };
 
 }  // namespace
 
 bool looksLikeRtf(const QByteArray& bytes) { return bytes.startsWith("{\\rtf"); }
 
+struct RtfLoader::Impl {
+    Reader reader;
+};
+
+RtfLoader::RtfLoader(QByteArray bytes, QTextDocument* doc) : impl_(new Impl{Reader(std::move(bytes), doc)}) {}
+RtfLoader::~RtfLoader() = default;
+bool RtfLoader::advance(qsizetype budget) { return impl_->reader.advance(budget); }
+
 void readRtf(const QByteArray& bytes, QTextDocument* doc)
 {
     Reader reader(bytes, doc);
-    reader.run();
+    reader.advance(bytes.size());
 }
 
 QString plainTextForDisplay(const QByteArray& bytes)

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 class QTextDocument;
 
 namespace fern {
@@ -14,6 +16,19 @@ namespace fern {
 bool looksLikeRtf(const QByteArray& bytes);
 // Fills doc (cleared first) with the document's text and formatting.
 void readRtf(const QByteArray& bytes, QTextDocument* doc);
+
+// The same in slices, so that a large document can be shown while the rest is read.
+class RtfLoader {
+public:
+    RtfLoader(QByteArray bytes, QTextDocument* doc);
+    ~RtfLoader();
+    // Reads about budget more bytes of the input; true when the document is complete.
+    bool advance(qsizetype budget);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // A plain file's bytes as text: UTF-8 when valid, else code page 1252. Control bytes other
 // than tab, line and page breaks show as their visible symbols, and very long lines are
