@@ -5,6 +5,8 @@
 #include "drivelistbox.h"
 #include "filelistbox.h"
 #include "imagebox.h"
+#include "imagelist.h"
+#include "surfacebox.h"
 #include "richtextbox.h"
 #include "mainrules.h"
 #include "screenmetrics.h"
@@ -21,7 +23,7 @@
 
 namespace fern {
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent)
+Form1::Form1(QWidget* parent) : QMainWindow(parent), ImageList2(std::make_unique<ImageList>())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
@@ -96,7 +98,8 @@ void Form1::buildControls()
     placeDesign(extractbtn, 4560, 480, 975, 375);
     extractbtn->hide();
 
-    dllpicbox = named(new QWidget(c), "dllpicbox", "Scaled Icon Preview");
+    dllpicbox = new SurfaceBox(c);
+    named(dllpicbox, "dllpicbox", "Scaled Icon Preview");
     placeDesign(dllpicbox, 5040, 960, 855, 735);
     dllpicbox->hide();
 
@@ -173,6 +176,9 @@ void Form1::buildControls()
     connect(file1, &FileListBox::entryClicked, this, &Form1::File1_Click);
     connect(file1, &FileListBox::focusArrived, this, &Form1::File1_GotFocus);
     connect(file1, &FileListBox::rightButtonReleased, this, &Form1::File1_RightButtonUp);
+    connect(dllpicbox, &SurfaceBox::clicked, this, &Form1::dllpicbox_Click);
+    connect(extractbtn, &QPushButton::clicked, this, &Form1::extractbtn_Click);
+    connect(MakeIcon, &QPushButton::clicked, this, &Form1::MakeIcon_Click);
     connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
 }

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QMap>
 #include <array>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -26,6 +28,8 @@ class DriveListBox;
 class FileListBox;
 class StatusPanels;
 class ImageBox;
+class SurfaceBox;
+class ImageList;
 class RichTextBox;
 class GraphicViewer;
 class TextViewer;
@@ -75,6 +79,12 @@ public:
     void mnuFileexit_Click();
     void Command1_Click(int index);
 
+    // Icon browsing and extraction.
+    void showicons();
+    void dllpicbox_Click();
+    void extractbtn_Click();
+    void MakeIcon_Click();
+
     // Window variables other windows share.
     QString picname, picfname, olddrive;
 
@@ -92,7 +102,7 @@ public:
     QPushButton* gobtn = nullptr;
     std::array<QPushButton*, 2> Command1{};
     QPushButton* extractbtn = nullptr;
-    QWidget* dllpicbox = nullptr;
+    SurfaceBox* dllpicbox = nullptr;
     RichTextBox* text3 = nullptr;
     QLabel* Label1 = nullptr;
     QFrame* Shape1 = nullptr;
@@ -104,6 +114,7 @@ public:
     QMap<QString, QAction*> actions;  // menu entries and toolbar buttons by name
     QAction* action(const QString& name) const { return actions.value(name); }
     std::array<QAction*, 11> mnuToolsTool{};
+    std::unique_ptr<ImageList> ImageList2;
 
     // Sizes in twips of the client area and of the whole window.
     double clientWidthTwips() const;
@@ -130,6 +141,9 @@ private:
     void showScaledPicture();
     void updateGraphicViewer(const Picture& picture);
     void showIconGrid(GraphicViewer* viewer);
+    void drawIconInBox(int index);
+    std::optional<QString> askTargetFile(bool bitmap);
+    QColor maskColour(int defaultIndex) const;
     void setShape1Colour(const QColor& c);
     void setCaption(QLineEdit* box, const QString& text, bool asToolTip);
     QSize decoration() const;

@@ -136,19 +136,12 @@ void Form1::mnuFileRefresh_Click()
     }
 }
 
-void Form1::Command1_Click(int index)
-{
-    // "<" and ">" step through a file's icons; they are shown only while a file's icons are
-    // browsed, which the icon browser sets up.
-    Q_UNUSED(index);
-}
-
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this || !isActiveWindow())
+    if (!w || w->window() != this)
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Right && Command1[1]->isVisible()) {

@@ -10,6 +10,7 @@
 #include "imagebox.h"
 #include "screenmetrics.h"
 #include "statuspanels.h"
+#include "surfacebox.h"
 #include "toolwindow.h"
 #include "windowregistry.h"
 

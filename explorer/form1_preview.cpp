@@ -15,6 +15,7 @@
 #include "screenmetrics.h"
 #include "settingvalues.h"
 #include "statuspanels.h"
+#include "surfacebox.h"
 #include "toolwindow.h"
 #include "viewers.h"
 #include "windowregistry.h"
@@ -83,8 +84,12 @@ void Form1::File1_Click()
             picfname = file1->fileName().toLower();
         }
 
-        // 5. Icon containers and animations have previewers of their own; until those are
-        // in place these files go on to the picture preview like any other.
+        // 5. Icon containers holding icons are browsed one icon at a time. Animations have a
+        // player of their own; until it is in place they go on to the picture preview.
+        if (isIconContainerName(picfname) && ExtractIconA(0, QFile::encodeName(picname), -1) >= 1) {
+            showicons();
+            return;
+        }
         showScaledPicture();
     } catch (const AppError& e) {
         if (e.number() == err::InvalidPicture)

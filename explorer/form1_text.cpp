@@ -10,6 +10,7 @@
 #include "richtextbox.h"
 #include "settingsstore.h"
 #include "statuspanels.h"
+#include "surfacebox.h"
 #include "toolwindow.h"
 #include "viewers.h"
 #include "windowregistry.h"

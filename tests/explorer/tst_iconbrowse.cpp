@@ -1,0 +1,411 @@
+#include "filelistbox.h"
+#include "fixtures.h"
+#include "form1.h"
+#include "iconhandles.h"
+#include "imagebox.h"
+#include "icoreader.h"
+#include "picture.h"
+#include "scripteddialogs.h"
+#include "settingsstore.h"
+#include "startup.h"
+#include "statuspanels.h"
+#include "surfacebox.h"
+#include "testenv.h"
+#include "viewers.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace fern;
+using namespace fern::test;
+
+namespace {
+// Icons of distinct colours, so that the one on view can be told from the box's pixels;
+// each has its right quarter masked.
+IcoImage colouredIcon(QRgb c)
+{
+    QImage img = solidImage(32, 32, c);
+    QImage mask(32, 32, QImage::Format_Grayscale8);
+    mask.fill(0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 24; x < 32; ++x) {
+            mask.setPixel(x, y, 255);
+            img.setPixel(x, y, qRgb(0, 0, 0));
+        }
+    return icoImage(img, 24, &mask);
+}
+const QRgb kColours[5] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF};
+
+IconGroups groupsOf(int n)
+{
+    IconGroups g;
+    for (int i = 0; i < n; ++i)
+        g.push_back({colouredIcon(kColours[i % 5])});
+    return g;
+}
+}  // namespace
+
+class TestIconBrowse : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    QPointer<Form1> form;
+
+    void start() { form = showMainWindow(); }
+    QString panel(const char* key) const { return form->findChild<QLabel*>(QString::fromLatin1(key))->text(); }
+    QPushButton* button(const char* name) const { return form->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    void click(const QString& name)
+    {
+        form->file1->refresh();
+        for (int i = 0; i < form->file1->listCount(); ++i)
+            if (form->file1->entry(i) == name) {
+                form->file1->setListIndex(i);
+                emit form->file1->entryClicked();
+                return;
+            }
+        QFAIL(qPrintable("no entry " + name));
+    }
+    QRgb boxPixel(int x = 5, int y = 5) const { return *form->dllpicbox->surface().pixel(x, y); }
+
+private slots:
+    void initTestCase() { registerExplorerWindows(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>(ScreenMetrics{1024, 768, 96.0});
+        dialogs = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanup()
+    {
+        for (const char* w : {"txtform", "picform", "picformmdi"})
+            WindowRegistry::instance().unload(QString::fromLatin1(w));
+        delete form.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(liveIconHandles(), 0);  // every operation gave its handles back
+        dialogs.reset();
+        env.reset();
+    }
+
+    void oneIconFile()
+    {
+        env->touch("one.ico", makeIco({colouredIcon(0xFF0000)}));
+        start();
+        click("one.ico");
+        QCOMPARE(panel("ptype"), QStringLiteral("Icons"));
+        QCOMPARE(panel("pwidth"), QStringLiteral("1"));
+        QCOMPARE(panel("pheight"), QStringLiteral("1"));
+        QCOMPARE(form->findChild<QLabel*>("pwidth")->toolTip(), QStringLiteral("Current Icon Number"));
+        QCOMPARE(form->findChild<QLabel*>("pheight")->toolTip(), QStringLiteral("Total Number of Icons"));
+        QVERIFY(form->dllpicbox->isVisible());
+        QVERIFY(!form->openpic->isVisible());
+        QVERIFY(!button("Command1(0)")->isEnabled());
+        QVERIFY(!button("Command1(1)")->isEnabled());
+        QVERIFY(!form->autoBtn->isVisible());
+        QCOMPARE(boxPixel(), 0xFF0000u);
+        // The masked quarter shows the mask colour (the swatch's, black with no settings).
+        const int w = form->dllpicbox->innerSize().width();
+        QCOMPARE(boxPixel(w - 2, 5), 0x000000u);
+        PreviewArea a = form->previewArea();
+        QCOMPARE(form->dllpicbox->width(), qRound(a.s / 15));
+    }
+
+    void stepsThroughFiveIconsWithoutWrapping()
+    {
+        env->touch("five.dll", makePe(groupsOf(5), false));
+        start();
+        click("five.dll");
+        QCOMPARE(panel("pheight"), QStringLiteral("5"));
+        button("Command1(0)")->click();  // at the first icon "<" stays
+        QCOMPARE(panel("pwidth"), QStringLiteral("1"));
+        for (int i = 0; i < 3; ++i)
+            button("Command1(1)")->click();
+        QCOMPARE(panel("pwidth"), QStringLiteral("4"));
+        QCOMPARE(boxPixel(), kColours[3]);
+        button("Command1(0)")->click();
+        QCOMPARE(panel("pwidth"), QStringLiteral("3"));
+        QCOMPARE(boxPixel(), kColours[2]);
+        for (int i = 0; i < 5; ++i)
+            button("Command1(1)")->click();
+        QCOMPARE(panel("pwidth"), QStringLiteral("5"));
+        // The arrow keys step too, and the file list's current entry stays.
+        form->file1->setFocus();
+        form->activateWindow();
+        QTest::keyClick(form->file1, Qt::Key_Left);
+        QCOMPARE(panel("pwidth"), QStringLiteral("4"));
+        QCOMPARE(form->file1->fileName(), QStringLiteral("five.dll"));
+        // A click on the box starts the file again from icon 1.
+        form->dllpicbox_Click();
+        QCOMPARE(panel("pwidth"), QStringLiteral("1"));
+    }
+
+    void animatedCursorRowHasGo()
+    {
+        QByteArray frame = makeIco({colouredIcon(0x00FF00)}, true);
+        env->touch("walk.ANI", makeAni({frame, frame}));
+        start();
+        click("walk.ANI");
+        QPushButton* go = button("gobtn");
+        QVERIFY(go->isVisible());
+        QCOMPARE(go->text(), QStringLiteral("Go!"));
+        QCOMPARE(go->x(), form->autoBtn->x());
+        QCOMPARE(button("Command1(0)")->x(), go->x() + go->width());
+        QCOMPARE(button("extractbtn")->x(), button("Command1(0)")->x() + button("Command1(0)")->width());
+        QCOMPARE(button("Command1(1)")->x() + button("Command1(1)")->width(), go->x() + form->file1->width());
+        QCOMPARE(boxPixel(), 0x00FF00u);
+    }
+
+    void slideShowShowsTheBoxAlone()
+    {
+        env->touch("one.ico", makeIco({colouredIcon(0xFF0000)}));
+        start();
+        form->file1->refresh();
+        form->file1->setListIndex(0);
+        form->picname = env->path("one.ico");
+        form->picfname = "one.ico";
+        form->autoBtn->setText("Play");
+        form->File1_Click();
+        QVERIFY(form->dllpicbox->isVisible());
+        QVERIFY(!button("Command1(0)")->isVisible());
+        QVERIFY(!button("extractbtn")->isVisible());
+        QVERIFY(form->autoBtn->isVisible());
+        form->autoBtn->setText("Auto");
+    }
+
+    void damagedIconDataIsReported()
+    {
+        QByteArray pe = makePe(groupsOf(2), false);
+        // Spoil the images' headers; the groups still count.
+        for (int at = pe.indexOf(QByteArray("\x28\0\0\0", 4), 0x200); at >= 0;
+             at = pe.indexOf(QByteArray("\x28\0\0\0", 4), at + 4))
+            pe[at] = 0x77;
+        env->touch("spoilt.dll", pe);
+        start();
+        click("spoilt.dll");
+        QCOMPARE(panel("pheight"), QStringLiteral("2"));
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes[0].title, QStringLiteral("Icon File Error"));
+        QCOMPARE(dialogs->boxes[0].text, QStringLiteral("An Error has occurred.\rNumber :481\rDescription: Invalid picture"));
+    }
+
+    void iconGridsInTheViewer_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QSize>("outer");
+        const int u = 34;
+        QTest::newRow("30 icons") << 30 << QSize(14 * u, int(4.5 * u));
+        QTest::newRow("12 icons") << 12 << QSize(36 * u, 2 * u);
+        QTest::newRow("1 icon") << 1 << QSize(3 * u, 2 * u);
+    }
+    void iconGridsInTheViewer()
+    {
+        QFETCH(int, count);
+        QFETCH(QSize, outer);
+        env->touch("many.dll", makePe(groupsOf(count), false));
+        start();
+        form->action("preview")->setChecked(true);
+        click("many.dll");
+        auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Graphic Viewer [many.dll] {Icons/Frames = %1}").arg(count));
+        QCOMPARE(viewer->size(), outer);
+        // Icon i at column i % 13, row i / 13, 34 pixels apart.
+        const Surface& s = viewer->surface();
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(*s.pixel(34 * (i % 13) + 3, 34 * (i / 13) + 3), kColours[i % 5]);
+        // Stepping with ">" keeps the viewer following.
+        if (count > 1) {
+            button("Command1(1)")->click();
+            QCOMPARE(viewer->windowTitle(), QStringLiteral("Graphic Viewer [many.dll] {Icons/Frames = %1}").arg(count));
+        }
+    }
+
+    void animatedCursorFramesInTheViewer()
+    {
+        std::vector<QByteArray> frames;
+        for (QRgb c : kColours)
+            frames.push_back(makeIco({colouredIcon(c)}, true));
+        env->touch("run.ani", makeAni({frames[0], frames[1], frames[2], frames[3], frames[4], frames[0]}));
+        start();
+        form->action("preview")->setChecked(true);
+        click("run.ani");
+        auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Graphic Viewer [run.ani] {Icons/Frames = 6}"));
+        QCOMPARE(*viewer->surface().pixel(34 * 2 + 3, 3), kColours[2]);
+    }
+
+    void extractBitmapRenderings_data()
+    {
+        QTest::addColumn<QString>("iconsize");
+        QTest::addColumn<int>("s");
+        QTest::newRow("16") << "0" << 16;
+        QTest::newRow("32") << "1" << 32;
+        QTest::newRow("48") << "2" << 48;
+        QTest::newRow("64, one rendering") << "3" << 64;
+    }
+    void extractBitmapRenderings()
+    {
+        QFETCH(QString, iconsize);
+        QFETCH(int, s);
+        writesetting("extractbmp", "1");
+        writesetting("iconsize", iconsize);
+        env->touch("two.dll", makePe(groupsOf(2), false));
+        start();
+        click("two.dll");
+        button("Command1(1)")->click();  // the second icon, blue... green
+        const QString target = env->path("out.bmp");
+        dialogs->fileAnswers.enqueue(target);
+        button("extractbtn")->click();
+        QCOMPARE(dialogs->fileCalls.size(), 1);
+        QCOMPARE(dialogs->fileCalls[0].filter, QStringLiteral("Window's Bitmap (*.bmp)|*.bmp"));
+        QCOMPARE(dialogs->fileCalls[0].initialDir, QCoreApplication::applicationDirPath());
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes[0].text, QStringLiteral("Icon, image and mask saved to \r") + target + ".");
+        QCOMPARE(dialogs->boxes[0].title, QString());
+        Picture bmp = loadPicture(target);
+        const QImage& img = bmp.bitmap();
+        PreviewArea a = form->previewArea();
+        QCOMPARE(img.width(), qRound(a.s / 15) - 4);  // the icon box's inner area
+        const QRgb magenta = 0xFF00FF;  // mask colour 13 when nothing is stored
+        auto at = [&img](int x, int y) { return img.pixel(x, y) & 0xFFFFFF; };
+        QCOMPARE(at(1, 1), kColours[1]);              // icon through its mask
+        QCOMPARE(at(s - 1, 1), magenta);              // its masked quarter
+        QCOMPARE(at(img.width() - 1, img.height() - 1), magenta);  // nothing drawn there
+        if (s < 64) {
+            QCOMPARE(at(s + 1, 1), 0x000000u);        // the mask: opaque black
+            QCOMPARE(at(2 * s - 1, 1), 0xFFFFFFu);    // masked white
+            QCOMPARE(at(1, s + 1), kColours[1]);      // the image alone
+            QCOMPARE(at(s - 1, s + 1), 0x000000u);    // image without mask: black there
+        } else {
+            QCOMPARE(at(s + 1, 1), magenta);
+        }
+        // Afterwards the browser shows icon 1 again and lists the new file.
+        QCOMPARE(panel("pwidth"), QStringLiteral("1"));
+        QVERIFY(form->file1->listCount() == 2);
+    }
+
+    void extractIconIs32WithItsMaskRules_data()
+    {
+        QTest::addColumn<QString>("usemask");
+        QTest::addColumn<bool>("transparentAtMask");
+        QTest::newRow("empty store: no mask colour") << QString() << false;
+        QTest::newRow("mask colour used") << "0" << true;
+    }
+    void extractIconIs32WithItsMaskRules()
+    {
+        QFETCH(QString, usemask);
+        QFETCH(bool, transparentAtMask);
+        if (!usemask.isNull())
+            writesetting("usemask", usemask);
+        writesetting("iconsize", "3");  // ICO output ignores it
+        env->touch("one.ico", makeIco({colouredIcon(0xFF0000)}));
+        start();
+        click("one.ico");
+        const QString target = env->path("copy");  // typed without extension: kept so
+        dialogs->fileAnswers.enqueue(target);
+        button("extractbtn")->click();
+        QCOMPARE(dialogs->fileCalls[0].filter, QStringLiteral("Window's Icon (*.ico)|*.ico"));
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes[0].text, QStringLiteral("Icon saved to \r") + target + ".");
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        auto icon = readIcoFile(ByteView(bytes.constData(), size_t(bytes.size())));
+        QVERIFY(icon);
+        QCOMPARE(icon->color.size(), QSize(32, 32));
+        QCOMPARE(icon->mask.pixelColor(3, 3).red(), 0);
+        // The masked quarter was drawn over the mask colour (magenta, 13): transparent only
+        // when the mask colour is used.
+        QCOMPARE(icon->mask.pixelColor(30, 3).red() != 0, transparentAtMask);
+        QCOMPARE(panel("pwidth"), QStringLiteral("1"));
+    }
+
+    void extractTakesTheAnimatedCursorsFrame()
+    {
+        std::vector<QByteArray> frames;
+        for (QRgb c : kColours)
+            frames.push_back(makeIco({colouredIcon(c)}, true));
+        env->touch("run.ani", makeAni(frames));
+        start();
+        click("run.ani");
+        form->findChild<QLabel*>("pwidth")->setText("3");  // as the player leaves it on frame 3
+        dialogs->fileAnswers.enqueue(env->path("frame.ico"));
+        button("extractbtn")->click();
+        QFile f(env->path("frame.ico"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        auto icon = readIcoFile(ByteView(bytes.constData(), size_t(bytes.size())));
+        QVERIFY(icon);
+        QCOMPARE(icon->color.pixel(3, 3) & 0xFFFFFF, kColours[2]);
+    }
+
+    void cancelWritesNothing()
+    {
+        env->touch("one.ico", makeIco({colouredIcon(0xFF0000)}));
+        start();
+        click("one.ico");
+        const QStringList before = QDir(env->folder()).entryList(QDir::Files | QDir::Hidden);
+        button("extractbtn")->click();  // the scripted dialog answers Cancel
+        QCOMPARE(dialogs->fileCalls.size(), 1);
+        QVERIFY(dialogs->boxes.isEmpty());
+        QCOMPARE(QDir(env->folder()).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
+    void writeFailureIsReported()
+    {
+        env->touch("one.ico", makeIco({colouredIcon(0xFF0000)}));
+        QDir(env->folder()).mkdir("taken.ico");
+        start();
+        click("one.ico");
+        dialogs->fileAnswers.enqueue(env->path("taken.ico"));
+        button("extractbtn")->click();
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes[0].title, QStringLiteral("Icon Create Error"));
+        QCOMPARE(dialogs->boxes[0].text,
+                 QStringLiteral("An Error has occurred.\rNumber :75\rDescription: Path/File access error"));
+        QVERIFY(QFileInfo(env->path("taken.ico")).isDir());
+        QCOMPARE(QDir(env->folder()).entryList({".taken*"}, QDir::Hidden | QDir::Files), QStringList());
+    }
+
+    void makeIconFromABitmap_data()
+    {
+        QTest::addColumn<QString>("usemask");
+        QTest::addColumn<bool>("whiteTransparent");
+        QTest::newRow("empty store") << QString() << false;
+        QTest::newRow("mask colour white") << "0" << true;
+    }
+    void makeIconFromABitmap()
+    {
+        QFETCH(QString, usemask);
+        QFETCH(bool, whiteTransparent);
+        if (!usemask.isNull())
+            writesetting("usemask", usemask);
+        QImage img = solidImage(64, 64, qRgb(255, 255, 255));
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+                img.setPixel(x, y, qRgb(0, 0, 200));
+        env->touch("pic.bmp", makeBmp(img, 24));
+        start();
+        click("pic.bmp");
+        QVERIFY(form->MakeIcon->isVisible());
+        dialogs->fileAnswers.enqueue(env->path("made.ico"));
+        form->MakeIcon->click();
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes[0].text, QStringLiteral("Icon saved to \r") + env->path("made.ico") + ".");
+        QFile f(env->path("made.ico"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        auto icon = readIcoFile(ByteView(bytes.constData(), size_t(bytes.size())));
+        QVERIFY(icon);
+        QCOMPARE(icon->color.size(), QSize(32, 32));
+        QCOMPARE(icon->color.pixel(5, 5) & 0xFFFFFF, 0x0000C8u);
+        QCOMPARE(icon->mask.pixelColor(5, 25).red() != 0, whiteTransparent);
+        QCOMPARE(panel("ptype"), QStringLiteral("BitMap"));  // the picture is previewed again
+    }
+};
+
+QTEST_MAIN(TestIconBrowse)
+#include "tst_iconbrowse.moc"
