@@ -5,6 +5,7 @@
 //   both until it is first shown and until the whole document is in the box).
 
 #include "filelistbox.h"
+#include "fixtures.h"
 #include "form1.h"
 #include "picture.h"
 #include "richtextbox.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -151,8 +153,29 @@ void BM_LoadRtf5MBComplete(benchmark::State& state)
     }
 }
 
+// One press of ">" while browsing a library of 184 icons: must stay well under the key
+// repeat interval (about 30 ms) so that holding the key down keeps up.
+void BM_StepNextIcon(benchmark::State& state)
+{
+    writeOnce("icons.dll", [] {
+        fern::test::IconGroups groups;
+        for (int i = 0; i < 184; ++i)
+            groups.push_back({fern::test::icoImage(fern::test::patternImage(32, 32), 32),
+                              fern::test::icoImage(fern::test::patternImage(16, 16), 8)});
+        return fern::test::makePe(groups, false);
+    });
+    Form1* form = formIn("icons.dll");
+    form->File1_Click();
+    for (auto _ : state) {
+        form->Command1_Click(1);
+        if (form->findChild<QLabel*>("pwidth")->text() == "184")
+            form->findChild<QLabel*>("pwidth")->setText("1");
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_StepNextIcon)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DispatchJpeg6000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReducedDecodeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytes5MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
