@@ -60,7 +60,7 @@ void Form1::extractbtn_Click()
         // 2, 3.
         handle = ExtractIconA(0, QFile::encodeName(picname), index);
         if (!handle)
-            throw AppError(err::InvalidPicture);
+            throw AppError(QFile::exists(picname) ? err::InvalidPicture : err::FileNotFound);
         ImageList2->clear();
         const int size = renderingSizeForIndex(settingInt(QStringLiteral("iconsize"), 1, 0, 3));
         QString message;

@@ -24,7 +24,7 @@ void Form1::drawIconInBox(int index)
 {
     HICON h = ExtractIconA(0, QFile::encodeName(picname), index);
     if (!h)
-        throw AppError(err::InvalidPicture);
+        throw AppError(QFile::exists(picname) ? err::InvalidPicture : err::FileNotFound);
     const QSize inner = dllpicbox->innerSize();
     dllpicbox->surface().clear();
     DrawIconEx(dllpicbox->surface(), 0, 0, h, inner.width(), inner.height(), 0, 0, DI_NORMAL);

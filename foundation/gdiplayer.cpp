@@ -1,5 +1,7 @@
 #include "gdiplayer.h"
 
+#include "codepages.h"
+
 #include <QtMath>
 #include <cmath>
 
@@ -68,6 +70,8 @@ QTransform GdiPlayer::logicalToDevice() const
                     s_.viewportOrg.y() - s_.windowOrg.y() * sy);
     return s_.world * page;
 }
+
+int GdiPlayer::textCodePage() const { return codePageOfCharset(s_.font.charset); }
 
 void GdiPlayer::setMapMode(int mode)
 {

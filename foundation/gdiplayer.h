@@ -61,6 +61,8 @@ public:
     void setTextColor(QRgb c) { s_.textColor = c; }
     void setTextAlign(int align) { s_.textAlign = align; }
     void setPolyFillMode(int mode) { s_.polyFill = mode; }
+    // The code page of the selected font's charset, for 8-bit text records.
+    int textCodePage() const;
     void setRop2(int rop) { s_.rop2 = rop; }
 
     // Objects. WMF takes the lowest free slot; EMF names the slot.

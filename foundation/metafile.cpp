@@ -192,7 +192,7 @@ void playWmf(const QByteArray& bytes, uint64_t start, const QRectF& frame, QPain
             if (s.size() != n)
                 break;
             QPointF at2(s16(r, p + 2 + padded + 2), s16(r, p + 2 + padded));
-            gdi.text(at2, decodeCodePage(QByteArrayView(reinterpret_cast<const char*>(s.data()), qsizetype(n)), 1252),
+            gdi.text(at2, decodeCodePage(QByteArrayView(reinterpret_cast<const char*>(s.data()), qsizetype(n)), gdi.textCodePage()),
                      {}, nullptr, false, false);
             break;
         }
@@ -215,7 +215,7 @@ void playWmf(const QByteArray& bytes, uint64_t start, const QRectF& frame, QPain
                 dx.push_back(s16(r, off + uint64_t(i) * 2));
             if (dx.size() != n)
                 dx.clear();
-            gdi.text(origin, decodeCodePage(QByteArrayView(reinterpret_cast<const char*>(s.data()), qsizetype(n)), 1252),
+            gdi.text(origin, decodeCodePage(QByteArrayView(reinterpret_cast<const char*>(s.data()), qsizetype(n)), gdi.textCodePage()),
                      dx, hasRect ? &rect : nullptr, options & 0x0002, options & 0x0004);
             break;
         }
@@ -401,7 +401,7 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
                 if (!r.has(offString, n))
                     break;
                 str = decodeCodePage(QByteArrayView(reinterpret_cast<const char*>(r.data()) + offString, qsizetype(n)),
-                                     1252);
+                                     gdi.textCodePage());
             }
             std::vector<double> dx;
             if (offDx && r.has(offDx, uint64_t(n) * 4))

@@ -170,6 +170,22 @@ private slots:
         QCOMPARE(panel("obj"), QStringLiteral("4 Objects "));
     }
 
+    void focusArrivalSelectsTheCurrentEntry()
+    {
+        env->touch(QStringLiteral("a.txt"));
+        env->touch(QStringLiteral("b.txt"));
+        start();
+        form->file1->setListIndex(1);
+        form->file1->setSelected(1, false);
+        emit form->file1->focusArrived();
+        QVERIFY(form->file1->isSelected(1));
+        form->autoBtn->setText(QStringLiteral("Play"));  // a slide show leaves the selection alone
+        form->file1->setSelected(1, false);
+        emit form->file1->focusArrived();
+        QVERIFY(!form->file1->isSelected(1));
+        form->autoBtn->setText(QStringLiteral("Auto"));
+    }
+
     void clickSetsTheCurrentFileKeepingItsCase()
     {
         env->touch(QStringLiteral("Photo.JPG"));

@@ -191,6 +191,23 @@ private slots:
         QCOMPARE(dialogs->boxes[0].text, QStringLiteral("An Error has occurred.\rNumber :481\rDescription: Invalid picture"));
     }
 
+    void fileDeletedWhileBrowsed()
+    {
+        env->touch("brief.dll", makePe(groupsOf(3), false));
+        start();
+        click("brief.dll");
+        QFile::remove(env->path("brief.dll"));
+        button("Command1(1)")->click();
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes[0].title, QStringLiteral("Icon File Error"));
+        QCOMPARE(dialogs->boxes[0].text, QStringLiteral("An Error has occurred.\rNumber :53\rDescription: File not found"));
+        dialogs->fileAnswers.enqueue(env->path("x.ico"));
+        button("extractbtn")->click();
+        QCOMPARE(dialogs->boxes.size(), 2);
+        QCOMPARE(dialogs->boxes[1].title, QStringLiteral("Icon Create Error"));
+        QVERIFY(!QFile::exists(env->path("x.ico")));
+    }
+
     void iconGridsInTheViewer_data()
     {
         QTest::addColumn<int>("count");
