@@ -4,7 +4,6 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libjpeg62-turbo-dev
   libbenchmark-dev
   xvfb xauth imagemagick icoutils
 )
