@@ -5,6 +5,7 @@
 // - flood fill and a raster operation on a 256 x 256 surface;
 // - playing a metafile for a 300 px preview.
 
+#include "benchsupport.h"
 #include "fixtures.h"
 #include "metafixtures.h"
 #include "iconfile.h"
@@ -80,22 +81,7 @@ void BM_ExtractAndDrawIcon(benchmark::State& state)
 
 const QByteArray& bigJpeg()
 {
-    static QByteArray jpeg = [] {
-        QImage img(6000, 4000, QImage::Format_RGB32);
-        QPainter p(&img);
-        QLinearGradient g(0, 0, 6000, 4000);
-        g.setColorAt(0, Qt::darkBlue);
-        g.setColorAt(1, Qt::yellow);
-        p.fillRect(img.rect(), g);
-        for (int i = 0; i < 200; ++i)
-            p.fillRect(QRect((i * 97) % 5900, (i * 61) % 3900, 100, 100), QColor::fromHsv(i % 360, 200, 200));
-        p.end();
-        QByteArray out;
-        QBuffer b(&out);
-        b.open(QIODevice::WriteOnly);
-        img.save(&b, "jpeg", 85);
-        return out;
-    }();
+    static QByteArray jpeg = fern::bench::makePhotoJpeg(6000, 4000);
     return jpeg;
 }
 
@@ -156,12 +142,4 @@ BENCHMARK(BM_FloodFill256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RasterOp256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MetafilePlay300)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return fern::bench::runBenchmarks<QGuiApplication>(argc, argv); }

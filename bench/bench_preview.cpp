@@ -4,6 +4,7 @@
 // - load_txtfile of a 5 MB text and a 5 MB RTF file against reading the same bytes (for RTF
 //   both until it is first shown and until the whole document is in the box).
 
+#include "benchsupport.h"
 #include "filelistbox.h"
 #include "fixtures.h"
 #include "form1.h"
@@ -45,20 +46,7 @@ QString writeOnce(const QString& name, const std::function<QByteArray()>& make)
 
 QString bigJpeg()
 {
-    return writeOnce("photo.jpg", [] {
-        QImage img(6000, 4000, QImage::Format_RGB32);
-        QPainter p(&img);
-        QLinearGradient g(0, 0, 6000, 4000);
-        g.setColorAt(0, Qt::darkGreen);
-        g.setColorAt(1, Qt::white);
-        p.fillRect(img.rect(), g);
-        p.end();
-        QByteArray out;
-        QBuffer b(&out);
-        b.open(QIODevice::WriteOnly);
-        img.save(&b, "jpeg", 85);
-        return out;
-    });
+    return writeOnce("photo.jpg", [] { return fern::bench::makePhotoJpeg(6000, 4000); });
 }
 
 QString bigText()
@@ -182,12 +170,4 @@ BENCHMARK(BM_ReadBytes5MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTxtFile5MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRtf5MBComplete)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return fern::bench::runBenchmarks<QApplication>(argc, argv); }

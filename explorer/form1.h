@@ -144,6 +144,8 @@ private:
     void drawIconInBox(int index);
     std::optional<QString> askTargetFile(bool bitmap);
     QColor maskColour(int defaultIndex) const;
+    // Sets the image list's mask colour by `usemask`; returns the background to draw over.
+    QRgb chooseMask(int defaultIndex);
     void setShape1Colour(const QColor& c);
     void setCaption(QLineEdit* box, const QString& text, bool asToolTip);
     QSize decoration() const;

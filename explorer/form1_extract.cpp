@@ -32,6 +32,19 @@ QColor Form1::maskColour(int defaultIndex) const
     return palette16(settingInt(QStringLiteral("maskcol"), defaultIndex, 0, 15));
 }
 
+QRgb Form1::chooseMask(int defaultIndex)
+{
+    // "usemask" "1" (its default) is the box "Don't Use Mask": no colour becomes transparent,
+    // and the icon is drawn over the window colour. Otherwise the mask colour is both.
+    if (readsetting(QStringLiteral("usemask"), QStringLiteral("1")) == QStringLiteral("1")) {
+        ImageList2->maskColor = -1;
+        return QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF;
+    }
+    const QRgb mask = maskColour(defaultIndex).rgb() & 0xFFFFFF;
+    ImageList2->maskColor = mask;
+    return mask;
+}
+
 std::optional<QString> Form1::askTargetFile(bool bitmap)
 {
     FileDialogCall call;
@@ -81,14 +94,7 @@ void Form1::extractbtn_Click()
             // 5. An ICO file of 32 x 32, whatever the rendering size says.
             dllpicbox->resize(36, 36);
             ImageList2->imageWidth = ImageList2->imageHeight = 32;
-            const bool noMask = readsetting(QStringLiteral("usemask"), QStringLiteral("1")) == QStringLiteral("1");
-            QRgb background = QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF;
-            if (noMask) {
-                ImageList2->maskColor = -1;
-            } else {
-                background = maskColour(13).rgb() & 0xFFFFFF;
-                ImageList2->maskColor = background;
-            }
+            const QRgb background = chooseMask(13);
             dllpicbox->clearDrawing(background);
             DrawIconEx(dllpicbox->surface(), 0, 0, handle, 32, 32, step, 0, DI_NORMAL);
             dllpicbox->refresh();
@@ -123,14 +129,7 @@ void Form1::MakeIcon_Click()
         ImageList2->imageWidth = ImageList2->imageHeight = 32;
         const Picture picture = loadPicture(picname, QSize(), screenMetrics().pixelsPerInch);
         // 3. The mask colour, unless the user asked for none.
-        const bool noMask = readsetting(QStringLiteral("usemask"), QStringLiteral("1")) == QStringLiteral("1");
-        QRgb background = QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF;
-        if (noMask) {
-            ImageList2->maskColor = -1;
-        } else {
-            background = maskColour(15).rgb() & 0xFFFFFF;
-            ImageList2->maskColor = background;
-        }
+        const QRgb background = chooseMask(15);
         // 4. The picture itself goes into the list, which stretches it to 32 x 32.
         ImageList2->add(picture.render(QSize(32, 32), background));
         writeIcoFile(ImageList2->extractIcon(1), *target);

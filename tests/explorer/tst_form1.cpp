@@ -3,6 +3,7 @@
 #include "drives.h"
 #include "filelistbox.h"
 #include "form1.h"
+#include "mainwindowsession.h"
 #include "scripteddialogs.h"
 #include "settingsstore.h"
 #include "startup.h"
@@ -19,40 +20,12 @@
 using namespace fern;
 using namespace fern::test;
 
-class TestForm1 : public QObject {
+class TestForm1 : public QObject, protected MainWindowSession {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    QPointer<Form1> form;
-
-    Form1* start()
-    {
-        form = showMainWindow();
-        return form.data();
-    }
-    QString panel(const char* key) const { return form->findChild<QLabel*>(QString::fromLatin1(key))->text(); }
-    QAction* act(const QString& name) const { return form->findChild<QAction*>(name); }
-
 private slots:
-    void initTestCase() { registerExplorerWindows(); }
-
-    void init()
-    {
-        env = std::make_unique<TestEnv>(ScreenMetrics{1024, 768, 96.0});
-        dialogs = std::make_unique<ScriptedDialogs>();
-    }
-
-    void cleanup()
-    {
-        if (form)
-            delete form.data();
-        WindowRegistry::instance().unload(QStringLiteral("picformmdi"));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setDriveSource({});
-        dialogs.reset();
-        env.reset();
-    }
+    void init() { beginSession(); }
+    void cleanup() { endSession(); }
 
     void startsWithAllFilesSizedAndCentred()
     {

@@ -5,6 +5,7 @@
 #include "imagebox.h"
 #include "icoreader.h"
 #include "picture.h"
+#include "mainwindowsession.h"
 #include "scripteddialogs.h"
 #include "settingsstore.h"
 #include "startup.h"
@@ -49,45 +50,17 @@ IconGroups groupsOf(int n)
 }
 }  // namespace
 
-class TestIconBrowse : public QObject {
+class TestIconBrowse : public QObject, protected MainWindowSession {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    QPointer<Form1> form;
-
-    void start() { form = showMainWindow(); }
-    QString panel(const char* key) const { return form->findChild<QLabel*>(QString::fromLatin1(key))->text(); }
-    QPushButton* button(const char* name) const { return form->findChild<QPushButton*>(QString::fromLatin1(name)); }
-    void click(const QString& name)
-    {
-        form->file1->refresh();
-        for (int i = 0; i < form->file1->listCount(); ++i)
-            if (form->file1->entry(i) == name) {
-                form->file1->setListIndex(i);
-                emit form->file1->entryClicked();
-                return;
-            }
-        QFAIL(qPrintable("no entry " + name));
-    }
     QRgb boxPixel(int x = 5, int y = 5) const { return *form->dllpicbox->surface().pixel(x, y); }
 
 private slots:
-    void initTestCase() { registerExplorerWindows(); }
-    void init()
-    {
-        env = std::make_unique<TestEnv>(ScreenMetrics{1024, 768, 96.0});
-        dialogs = std::make_unique<ScriptedDialogs>();
-    }
+    void init() { beginSession(); }
     void cleanup()
     {
-        for (const char* w : {"txtform", "picform", "picformmdi"})
-            WindowRegistry::instance().unload(QString::fromLatin1(w));
-        delete form.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        endSession();
         QCOMPARE(liveIconHandles(), 0);  // every operation gave its handles back
-        dialogs.reset();
-        env.reset();
     }
 
     void oneIconFile()

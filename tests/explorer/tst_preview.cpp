@@ -5,6 +5,7 @@
 #include "imagebox.h"
 #include "metafixtures.h"
 #include "richtextbox.h"
+#include "mainwindowsession.h"
 #include "scripteddialogs.h"
 #include "settingsstore.h"
 #include "startup.h"
@@ -44,48 +45,17 @@ public:
 };
 }  // namespace
 
-class TestPreview : public QObject {
+class TestPreview : public QObject, protected MainWindowSession {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    QPointer<Form1> form;
-
-    void start() { form = showMainWindow(); }
-    QString panel(const char* key) const { return form->findChild<QLabel*>(QString::fromLatin1(key))->text(); }
-    void click(const QString& name)
-    {
-        form->file1->refresh();
-        for (int i = 0; i < form->file1->listCount(); ++i) {
-            if (form->file1->entry(i) == name) {
-                form->file1->setListIndex(i);
-                emit form->file1->entryClicked();
-                return;
-            }
-        }
-        QFAIL(qPrintable("no entry " + name));
-    }
     QRect px(const TwipRect& r) const
     {
         return QRect(qRound(r.left / 15), qRound(r.top / 15), qRound(r.width / 15), qRound(r.height / 15));
     }
 
 private slots:
-    void initTestCase() { registerExplorerWindows(); }
-    void init()
-    {
-        env = std::make_unique<TestEnv>(ScreenMetrics{1024, 768, 96.0});
-        dialogs = std::make_unique<ScriptedDialogs>();
-    }
-    void cleanup()
-    {
-        for (const char* w : {"txtform", "picform", "picformmdi"})
-            WindowRegistry::instance().unload(QString::fromLatin1(w));
-        delete form.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dialogs.reset();
-        env.reset();
-    }
+    void init() { beginSession(); }
+    void cleanup() { endSession(); }
 
     void wideBitmapIsScaledIntoTheSquare()
     {
