@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -52,6 +53,7 @@ GraphicViewer::GraphicViewer(QWidget* parent) : QMdiSubWindow(parent), canvas_(n
 {
     setObjectName(QStringLiteral("picform"));
     setWindowTitle(QStringLiteral("Graphic Viewer"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     setWidget(canvas_);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
 }
@@ -75,6 +77,7 @@ TextViewer::TextViewer(QWidget* parent) : QMdiSubWindow(parent)
 {
     setObjectName(QStringLiteral("txtform"));
     setWindowTitle(QStringLiteral("Text Viewer"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     box_ = new RichTextBox(this);
     box_->setObjectName(QStringLiteral("RTFBox1"));
     box_->setToolTip(QStringLiteral("Right Click for Menu"));
