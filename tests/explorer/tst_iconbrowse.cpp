@@ -39,6 +39,16 @@ IcoImage colouredIcon(QRgb c)
         }
     return icoImage(img, 24, &mask);
 }
+// The written icon file, read back with our own reader.
+std::optional<IconImage> readIcoBack(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    return readIcoFile(ByteView(bytes.constData(), size_t(bytes.size())));
+}
+
 const QRgb kColours[5] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF};
 
 IconGroups groupsOf(int n)
@@ -300,10 +310,7 @@ private slots:
         QCOMPARE(dialogs->fileCalls[0].filter, QStringLiteral("Window's Icon (*.ico)|*.ico"));
         QCOMPARE(dialogs->boxes.size(), 1);
         QCOMPARE(dialogs->boxes[0].text, QStringLiteral("Icon saved to \r") + target + ".");
-        QFile f(target);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QByteArray bytes = f.readAll();
-        auto icon = readIcoFile(ByteView(bytes.constData(), size_t(bytes.size())));
+        auto icon = readIcoBack(target);
         QVERIFY(icon);
         QCOMPARE(icon->color.size(), QSize(32, 32));
         QCOMPARE(icon->mask.pixelColor(3, 3).red(), 0);
@@ -324,10 +331,7 @@ private slots:
         form->findChild<QLabel*>("pwidth")->setText("3");  // as the player leaves it on frame 3
         dialogs->fileAnswers.enqueue(env->path("frame.ico"));
         button("extractbtn")->click();
-        QFile f(env->path("frame.ico"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QByteArray bytes = f.readAll();
-        auto icon = readIcoFile(ByteView(bytes.constData(), size_t(bytes.size())));
+        auto icon = readIcoBack(env->path("frame.ico"));
         QVERIFY(icon);
         QCOMPARE(icon->color.pixel(3, 3) & 0xFFFFFF, kColours[2]);
     }
@@ -385,10 +389,7 @@ private slots:
         form->MakeIcon->click();
         QCOMPARE(dialogs->boxes.size(), 1);
         QCOMPARE(dialogs->boxes[0].text, QStringLiteral("Icon saved to \r") + env->path("made.ico") + ".");
-        QFile f(env->path("made.ico"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QByteArray bytes = f.readAll();
-        auto icon = readIcoFile(ByteView(bytes.constData(), size_t(bytes.size())));
+        auto icon = readIcoBack(env->path("made.ico"));
         QVERIFY(icon);
         QCOMPARE(icon->color.size(), QSize(32, 32));
         QCOMPARE(icon->color.pixel(5, 5) & 0xFFFFFF, 0x0000C8u);
