@@ -270,6 +270,7 @@ void Form1::buildMenus()
     }
     separator(mnuTools, QStringLiteral("Tsep"));
     entry(mnuTools, QStringLiteral("mnuToolsFReq(11)"), "File");
+    connectDialogEntries();
 }
 
 double Form1::clientWidthTwips() const { return twips(centralWidget()->width()); }
