@@ -67,6 +67,25 @@ int probe(const QStringList& files, QTextStream& out, QTextStream& err)
     return status;
 }
 
+void writeExtracted(const IconImage& img, const QString& format, const QString& target)
+{
+    if (format == "ico") {
+        writeIcoFile(img, target);
+    } else if (format == "bmp") {
+        // As the main window extracts with no settings: 32-pixel renderings over
+        // mask colour 13, in a bitmap twice their size.
+        Surface s(QSize(64, 64), palette16(13).rgb() & 0xFFFFFF);
+        drawExtractionRenderings(s, img, 32);
+        writeBmpFile(s.image(), target);
+    } else {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        iconAsArgb(img).save(&buffer, "PNG");
+        writeFileAtomically(target, png);
+    }
+}
+
 int extract(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QString file, format = QStringLiteral("ico"), dir = QStringLiteral(".");
@@ -121,21 +140,15 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
                 continue;
             }
             const IconImage& img = icon->first();
-            QString target = QDir(dir).filePath(QStringLiteral("%1-%2.%3").arg(base).arg(i).arg(format));
-            if (format == "ico") {
-                writeIcoFile(img, target);
-            } else if (format == "bmp") {
-                // As the main window extracts with no settings: 32-pixel renderings over
-                // mask colour 13, in a bitmap twice their size.
-                Surface s(QSize(64, 64), palette16(13).rgb() & 0xFFFFFF);
-                drawExtractionRenderings(s, img, 32);
-                writeBmpFile(s.image(), target);
-            } else {
-                QByteArray png;
-                QBuffer buffer(&png);
-                buffer.open(QIODevice::WriteOnly);
-                iconAsArgb(img).save(&buffer, "PNG");
-                writeFileAtomically(target, png);
+            // Joined, never through arg(): a name holding "%1" would be rewritten.
+            const QString target = QDir(dir).filePath(base + u'-' + QString::number(i) + u'.' + format);
+            try {
+                writeExtracted(img, format, target);
+            } catch (const AppError& e) {
+                // The write failed, not the read: name the file that could not be written.
+                err << target << ": " << e.description() << '\n';
+                status = 1;
+                continue;
             }
             out << target << '\n';
         }
