@@ -1,6 +1,7 @@
 // Fernscope takes no command-line arguments: the main window's load step is the start.
 
 #include "dialogseam.h"
+#include "editorstartup.h"
 #include "settingsstore.h"
 #include "startup.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         fern::msgbox(message, fern::MsgButtons::Ok, fern::MsgIcon::Exclamation);
     });
     fern::registerExplorerWindows();
+    fern::registerEditorWindows();
     if (!fern::showMainWindow())
         return 1;
     return app.exec();
