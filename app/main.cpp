@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "dialogseam.h"
 #include "dialogwindows.h"
+#include "editorstartup.h"
 #include "settingsstore.h"
 #include "startup.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         fern::msgbox(message, fern::MsgButtons::Ok, fern::MsgIcon::Exclamation);
     });
     fern::registerExplorerWindows();
+    fern::registerEditorWindows();
     fern::registerDialogWindows();
     if (!fern::showMainWindowAt(command.folder, command.file))
         return 1;
