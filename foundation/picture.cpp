@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <cmath>
+#include <new>
 
 namespace fern {
 
@@ -131,7 +132,8 @@ std::optional<Picture> decodeWithQt(const QByteArray& bytes, const char* format,
 
 }  // namespace
 
-Picture decodePicture(const QByteArray& bytes, QSize previewSize, double ppi)
+namespace {
+Picture decodeKnownPicture(const QByteArray& bytes, QSize previewSize, double ppi)
 {
     ByteView v(bytes.constData(), size_t(bytes.size()));
     if (auto p = decodeBmp(v, ppi))
@@ -153,6 +155,17 @@ Picture decodePicture(const QByteArray& bytes, QSize previewSize, double ppi)
     if (auto meta = Metafile::parse(bytes))
         return Picture::fromMetafile(std::make_shared<const Metafile>(std::move(*meta)));
     throw AppError(err::InvalidPicture);
+}
+}  // namespace
+
+Picture decodePicture(const QByteArray& bytes, QSize previewSize, double ppi)
+{
+    try {
+        return decodeKnownPicture(bytes, previewSize, ppi);
+    } catch (const std::bad_alloc&) {
+        // A picture too large for the memory left is not one this program can show.
+        throw AppError(err::InvalidPicture);
+    }
 }
 
 Picture loadPicture(const QString& path, QSize previewSize, double ppi)
