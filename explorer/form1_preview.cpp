@@ -212,7 +212,9 @@ void Form1::showIconGrid(GraphicViewer* viewer)
         viewer->clearPicture();
     }
     viewer->refresh();
-    viewer->setWindowTitle(QStringLiteral("Graphic Viewer [%1] {Icons/Frames = %2}").arg(picfname).arg(count));
+    // Joined, never through arg(): a file named "%2.ico" would take the count's place.
+    viewer->setWindowTitle(QStringLiteral("Graphic Viewer [") + picfname + QStringLiteral("] {Icons/Frames = ") +
+                           QString::number(count) + u'}');
 }
 
 void Form1::previewpic()
