@@ -9,6 +9,7 @@
 #include "picture.h"
 #include "picturewriters.h"
 #include "surface.h"
+#include "thumbnail.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,7 +22,8 @@ namespace {
 const char* kUsage =
     "usage: fernscope-icons list FILE...\n"
     "       fernscope-icons extract FILE [--index N] [--format ico|bmp|png] [-o DIR]\n"
-    "       fernscope-icons probe FILE...\n";
+    "       fernscope-icons probe FILE...\n"
+    "       fernscope-icons thumbnail INPUT OUTPUT SIZE\n";
 
 const char* kindName(PictureKind k)
 {
@@ -157,6 +159,37 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
     }
 }
 
+// A PNG thumbnail for file managers (the freedesktop thumbnailer convention): written whole
+// or not at all, so that a failure never leaves a broken thumbnail to be cached.
+int thumbnail(const QStringList& args, QTextStream& err)
+{
+    bool ok = false;
+    const int size = args.size() == 3 ? args[2].toInt(&ok) : 0;
+    if (!ok || size < 1 || size > kMaxThumbnailSize || args[0].isEmpty() || args[1].isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    const QString &input = args[0], &output = args[1];
+    try {
+        const QImage image = makeThumbnail(input, size);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            throw AppError(err::InvalidPicture);
+        try {
+            writeFileAtomically(output, png);
+        } catch (const AppError& e) {
+            err << output << ": " << e.description() << '\n';
+            return 1;
+        }
+    } catch (const AppError& e) {
+        err << input << ": " << e.description() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int runIconsCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
@@ -173,6 +206,8 @@ int runIconsCli(const QStringList& arguments, QTextStream& out, QTextStream& err
         return probe(rest, out, err);
     if (command == "extract")
         return extract(rest, out, err);
+    if (command == "thumbnail")
+        return thumbnail(rest, err);
     err << kUsage;
     return 2;
 }
