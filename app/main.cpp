@@ -3,6 +3,7 @@
 
 #include "commandline.h"
 #include "dialogseam.h"
+#include "editorstartup.h"
 #include "settingsstore.h"
 #include "startup.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
         fern::msgbox(message, fern::MsgButtons::Ok, fern::MsgIcon::Exclamation);
     });
     fern::registerExplorerWindows();
+    fern::registerEditorWindows();
     if (!fern::showMainWindowAt(command.folder, command.file))
         return 1;
     return app.exec();
