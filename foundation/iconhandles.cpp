@@ -58,7 +58,9 @@ int liveIconHandles() { return int(handles().size()); }
 
 void drawIconImage(Surface& surface, const IconImage& icon, int x, int y, int width, int height, int flags)
 {
-    if (icon.isNull())
+    // An image whose mask could not be had (no memory for it) is not drawn, never read
+    // through a null line.
+    if (icon.isNull() || icon.mask.size() != icon.color.size())
         return;
     if (width <= 0)
         width = icon.width();

@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -34,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #if FUZZ_READER == 1  // DIB / BMP
     if (auto dib = decodeDib(v, std::nullopt, size > 0 && (data[0] & 1)))
         surface.setImage(dib->image);
+    // A part of whatever size the header claims, reduced as a metafile's bitmap is.
+    if (auto info = peekDibHeader(v, false))
+        decodeDibPart(v, std::nullopt, QRect(info->width / 3, info->height / 4, info->width - info->width / 3,
+                                             info->height - info->height / 4),
+                      QSize(std::min(info->width - info->width / 3, 7), std::min(info->height - info->height / 4, 5)));
     try {
         decodePicture(bytes).render(QSize(32, 32), 0);
     } catch (...) {
