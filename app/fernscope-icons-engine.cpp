@@ -1,6 +1,7 @@
 // The picture engine behind fernscope-icons: every command, with Qt's image support.
 
 #include "iconscli.h"
+#include "nativenames.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -20,5 +21,9 @@ int main(int argc, char** argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QTextStream out(stdout), err(stderr);
-    return fern::runIconsCli(app->arguments().mid(1), out, err);
+    // File names keep their bytes, which QCoreApplication::arguments() would not.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << fern::fromNativeName(QByteArray(argv[i]));
+    return fern::runIconsCli(arguments, out, err);
 }

@@ -5,6 +5,7 @@
 #include "iconexport.h"
 #include "iconfile.h"
 #include "mappedfile.h"
+#include "nativenames.h"
 #include "palette16.h"
 #include "picture.h"
 #include "picturewriters.h"
@@ -41,9 +42,9 @@ int list(const QStringList& files, QTextStream& out, QTextStream& err)
     for (const QString& f : files) {
         try {
             MappedFile file(f);
-            out << QString::fromStdString(listingText(f.toStdString(), listIcons(file.bytes())));
+            out << QString::fromStdString(listingText(displayName(f).toStdString(), listIcons(file.bytes())));
         } catch (const AppError& e) {
-            err << f << ": " << e.description() << '\n';
+            err << displayName(f) << ": " << e.description() << '\n';
             status = 1;
         }
     }
@@ -57,10 +58,10 @@ int probe(const QStringList& files, QTextStream& out, QTextStream& err)
         try {
             Picture p = loadPicture(f);
             QSize px = p.pixelSize(96.0);
-            out << f << ": " << kindName(p.kind()) << ", " << p.himetric().width() << " x " << p.himetric().height()
+            out << displayName(f) << ": " << kindName(p.kind()) << ", " << p.himetric().width() << " x " << p.himetric().height()
                 << " HIMETRIC, " << px.width() << " x " << px.height() << " pixels\n";
         } catch (const AppError& e) {
-            err << f << ": " << e.number() << ' ' << e.description() << '\n';
+            err << displayName(f) << ": " << e.number() << ' ' << e.description() << '\n';
             status = 1;
         }
     }
@@ -126,7 +127,7 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
         const IconFile icons(file);  // read once for every icon taken from it
         const int count = icons.count();
         if (count == 0 || index >= count) {
-            err << file << ": " << (count == 0 ? "no icons" : "no such icon") << '\n';
+            err << displayName(file) << ": " << (count == 0 ? "no icons" : "no such icon") << '\n';
             return 1;
         }
         int first = index < 0 ? 0 : index, last = index < 0 ? count - 1 : index;
@@ -135,7 +136,7 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
         for (int i = first; i <= last; ++i) {
             auto icon = icons.icon(i);
             if (!icon) {
-                err << file << ": icon " << i << " cannot be read\n";
+                err << displayName(file) << ": icon " << i << " cannot be read\n";
                 status = 1;
                 continue;
             }
@@ -146,15 +147,15 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
                 writeExtracted(img, format, target);
             } catch (const AppError& e) {
                 // The write failed, not the read: name the file that could not be written.
-                err << target << ": " << e.description() << '\n';
+                err << displayName(target) << ": " << e.description() << '\n';
                 status = 1;
                 continue;
             }
-            out << target << '\n';
+            out << displayName(target) << '\n';
         }
         return status;
     } catch (const AppError& e) {
-        err << file << ": " << e.description() << '\n';
+        err << displayName(file) << ": " << e.description() << '\n';
         return 1;
     }
 }
@@ -180,11 +181,11 @@ int thumbnail(const QStringList& args, QTextStream& err)
         try {
             writeFileAtomically(output, png);
         } catch (const AppError& e) {
-            err << output << ": " << e.description() << '\n';
+            err << displayName(output) << ": " << e.description() << '\n';
             return 1;
         }
     } catch (const AppError& e) {
-        err << input << ": " << e.description() << '\n';
+        err << displayName(input) << ": " << e.description() << '\n';
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "dialogseam.h"
 #include "dialogwindows.h"
 #include "editorstartup.h"
+#include "nativenames.h"
 #include "settingsstore.h"
 #include "startup.h"
 
@@ -25,7 +26,8 @@ bool hasQtOptions(int argc, char** argv)
 
 int answer(const fern::CommandLine& command)
 {
-    std::fputs(command.text.toLocal8Bit().constData(),
+    // A file name in the text is written with the bytes it was given with.
+    std::fputs(fern::nativeName(command.text).constData(),
                command.action == fern::CommandLine::Action::Fail ? stderr : stdout);
     return command.exitCode();
 }
@@ -37,7 +39,7 @@ int main(int argc, char** argv)
     // they need no display and never show a window.
     QStringList raw;
     for (int i = 1; i < argc; ++i)
-        raw << QString::fromLocal8Bit(argv[i]);
+        raw << fern::fromNativeName(QByteArray(argv[i]));  // file names keep their bytes
     const bool qtOptions = hasQtOptions(argc, argv);
     fern::CommandLine command = fern::parseCommandLine(raw);
     if (!qtOptions && command.action != fern::CommandLine::Action::Start)
@@ -46,7 +48,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fernscope"));
     if (qtOptions) {
-        command = fern::parseCommandLine(app.arguments().mid(1));
+        // The application has taken its own options out of argv.
+        raw.clear();
+        for (int i = 1; i < argc; ++i)
+            raw << fern::fromNativeName(QByteArray(argv[i]));
+        command = fern::parseCommandLine(raw);
         if (command.action != fern::CommandLine::Action::Start)
             return answer(command);
     }

@@ -1,6 +1,9 @@
 #include "commandline.h"
 
-#include <QFileInfo>
+#include "nativenames.h"
+
+#include <QDir>
+#include <sys/stat.h>
 
 namespace fern {
 
@@ -46,14 +49,18 @@ CommandLine parseCommandLine(const QStringList& args)
         return fail(QStringLiteral("only one file or folder can be opened"));
     if (paths.isEmpty())
         return c;
-    const QFileInfo info(paths.first());
-    if (paths.first().isEmpty() || !info.exists())
-        return fail(QStringLiteral("no such file or folder: '%1'").arg(paths.first()));
-    if (info.isDir()) {
-        c.folder = info.absoluteFilePath();
+    // Looked up by the file system's own bytes: a name that is not UTF-8 still opens.
+    const QString& given = paths.first();
+    struct stat st;
+    if (given.isEmpty() || ::stat(nativeName(given).constData(), &st) != 0)
+        return fail(QStringLiteral("no such file or folder: '") + given + u'\'');
+    const QString absolute = QDir::cleanPath(given.startsWith(u'/') ? given : currentFolder() + u'/' + given);
+    if (S_ISDIR(st.st_mode)) {
+        c.folder = absolute;
     } else {
-        c.folder = info.absolutePath();
-        c.file = info.fileName();
+        const qsizetype slash = absolute.lastIndexOf(u'/');
+        c.folder = slash == 0 ? QStringLiteral("/") : absolute.left(slash);
+        c.file = absolute.mid(slash + 1);
     }
     return c;
 }

@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "fileservices.h"
+#include "nativenames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,9 +40,10 @@ void DirListBox::fill(const QString& folder, const QStringList& children)
     QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
     QString at = QStringLiteral("/");
     auto add = [this](const QIcon& icon, const QString& text, const QString& path, int depth) {
-        auto* item = new QListWidgetItem(icon, QString(depth * 2, u' ') + text, this);
+        // The path keeps the file system's bytes; what is shown has U+FFFD for those not UTF-8.
+        auto* item = new QListWidgetItem(icon, QString(depth * 2, u' ') + displayName(text), this);
         item->setData(PathRole, path);
-        item->setToolTip(path);
+        item->setToolTip(displayName(path));
         return item;
     };
     QListWidgetItem* current = add(open, QStringLiteral("/"), at, 0);

@@ -1,6 +1,7 @@
 #include "filelistbox.h"
 
 #include "fileservices.h"
+#include "nativenames.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -21,8 +22,9 @@ QVariant FileNameModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= names_.size())
         return {};
+    // The list keeps the file system's bytes; bytes that are not UTF-8 show as U+FFFD.
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return names_.at(index.row());
+        return displayName(names_.at(index.row()));
     return {};
 }
 

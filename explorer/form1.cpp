@@ -6,6 +6,7 @@
 #include "filelistbox.h"
 #include "imagebox.h"
 #include "imagelist.h"
+#include "nativenames.h"
 #include "surfacebox.h"
 #include "richtextbox.h"
 #include "mainrules.h"
@@ -186,10 +187,12 @@ void Form1::buildControls()
 
 void Form1::setCaption(QLineEdit* box, const QString& text, bool asToolTip)
 {
-    box->setText(text);
+    // Captions show folder names: bytes that are not UTF-8 show as U+FFFD.
+    const QString shown = displayName(text);
+    box->setText(shown);
     box->setCursorPosition(0);  // show the beginning, as a caption does
     if (asToolTip)
-        box->setToolTip(text);
+        box->setToolTip(shown);
 }
 
 void Form1::setShape1Colour(const QColor& colour)

@@ -6,10 +6,12 @@
 #include "apperror.h"
 #include "dialogseam.h"
 #include "filelistbox.h"
+#include "fileservices.h"
 #include "iconexport.h"
 #include "iconhandles.h"
 #include "imagebox.h"
 #include "imagelist.h"
+#include "nativenames.h"
 #include "palette16.h"
 #include "picture.h"
 #include "picturewriters.h"
@@ -71,9 +73,9 @@ void Form1::extractbtn_Click()
         const int step = std::max(0, frame - 1);  // frame numbers count from 1
 
         // 2, 3.
-        handle = ExtractIconA(0, QFile::encodeName(picname), index);
+        handle = ExtractIconA(0, nativeName(picname), index);
         if (!handle)
-            throw AppError(QFile::exists(picname) ? err::InvalidPicture : err::FileNotFound);
+            throw AppError(existingFileName(picname).isEmpty() ? err::FileNotFound : err::InvalidPicture);
         ImageList2->clear();
         const int size = renderingSizeForIndex(settingInt(QStringLiteral("iconsize"), 1, 0, 3));
         QString message;

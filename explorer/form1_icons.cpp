@@ -6,7 +6,9 @@
 #include "apperror.h"
 #include "dialogseam.h"
 #include "filelistbox.h"
+#include "fileservices.h"
 #include "iconhandles.h"
+#include "nativenames.h"
 #include "statuspanels.h"
 #include "surfacebox.h"
 
@@ -22,9 +24,9 @@ namespace fern {
 // first frame: the frame number a user sees counts from 1, and step 0 is frame 1.
 void Form1::drawIconInBox(int index)
 {
-    HICON h = ExtractIconA(0, QFile::encodeName(picname), index);
+    HICON h = ExtractIconA(0, nativeName(picname), index);
     if (!h)
-        throw AppError(QFile::exists(picname) ? err::InvalidPicture : err::FileNotFound);
+        throw AppError(existingFileName(picname).isEmpty() ? err::FileNotFound : err::InvalidPicture);
     const QSize inner = dllpicbox->innerSize();
     dllpicbox->surface().clear();
     DrawIconEx(dllpicbox->surface(), 0, 0, h, inner.width(), inner.height(), 0, 0, DI_NORMAL);
@@ -35,7 +37,7 @@ void Form1::drawIconInBox(int index)
 void Form1::showicons()
 {
     // 1. How many icons; the first is shown.
-    const int total = int(ExtractIconA(0, QFile::encodeName(picname), -1));
+    const int total = int(ExtractIconA(0, nativeName(picname), -1));
     const int index = 0;
     // 2, 3. The icon box is the preview square.
     const PreviewArea area = previewArea();

@@ -9,6 +9,7 @@
 #include "iconfile.h"
 #include "iconhandles.h"
 #include "imagebox.h"
+#include "nativenames.h"
 #include "picture.h"
 #include "previewrules.h"
 #include "richtextbox.h"
@@ -82,12 +83,13 @@ void Form1::File1_Click()
         if (!slideShowRunning(autoBtn)) {
             QString folder = file1->path();
             picname = folder.endsWith(u'/') ? folder + file1->fileName() : folder + u'/' + file1->fileName();
-            picfname = file1->fileName().toLower();
+            // Only shown and classified, never opened: bytes that are not UTF-8 show as U+FFFD.
+            picfname = displayName(file1->fileName()).toLower();
         }
 
         // 5. Icon containers holding icons are browsed one icon at a time. Animations have a
         // player of their own; until it is in place they go on to the picture preview.
-        if (isIconContainerName(picfname) && ExtractIconA(0, QFile::encodeName(picname), -1) >= 1) {
+        if (isIconContainerName(picfname) && ExtractIconA(0, nativeName(picname), -1) >= 1) {
             showicons();
             return;
         }
@@ -166,7 +168,7 @@ void Form1::mnuFilepreview_Click()
 void Form1::showIconGrid(GraphicViewer* viewer)
 {
     const double p = screenMetrics().twipsPerPixel();
-    const QByteArray path = QFile::encodeName(picname);
+    const QByteArray path = nativeName(picname);
     const QString ending = picname.right(3).toUpper();
     int count = 0;
     if (ending == u"EXE" || ending == u"ICO" || ending == u"DLL" || ending == u"CUR") {
@@ -223,7 +225,7 @@ void Form1::previewpic()
         // 1. Programs run instead of being previewed, when the user asked for that.
         if (isProgramName(picfname.toLower()) && settingInt(QStringLiteral("runexecs"), 0, 0, 1) == 1) {
             const QString folder = file1->path();
-            QDir::setCurrent(folder);
+            setCurrentFolder(folder);
             programStarter().start({folder + u'/' + file1->fileName().trimmed(), {}, folder});
             file1->refresh();
             return;

@@ -9,6 +9,7 @@
 #include "drives.h"
 #include "filelistbox.h"
 #include "mainrules.h"
+#include "nativenames.h"
 #include "palette16.h"
 #include "screenmetrics.h"
 #include "settingsstore.h"
@@ -31,7 +32,7 @@ void Form1::Form_Load()
     olddrive = driveOfPath(QCoreApplication::applicationDirPath(), listDrives());
 
     // The lists start on the process's current folder.
-    QString start = QDir::currentPath();
+    QString start = currentFolder();
     try {
         Drive1->showDrive(driveOfPath(start, listDrives()));
         Dir1->setPath(start);

@@ -6,6 +6,7 @@
 #include "apperror.h"
 #include "fileservices.h"
 #include "filelistbox.h"
+#include "nativenames.h"
 #include "previewrules.h"
 #include "richtextbox.h"
 #include "settingsstore.h"
@@ -27,7 +28,7 @@ namespace {
 qint64 fileLength(const QString& path)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(nativeName(path).constData(), &st) != 0)
         throw errorFromErrno(errno);
     if (S_ISDIR(st.st_mode))
         throw AppError(err::PathFileAccess);

@@ -1,16 +1,19 @@
 #include "richtextbox.h"
 
 #include "apperror.h"
+#include "nativenames.h"
 #include "rtfreader.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QStackedLayout>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTextEdit>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fern {
 
@@ -21,14 +24,20 @@ constexpr qsizetype kNextSlice = 96 * 1024;    // about a frame's worth of work 
 
 QByteArray readWholeFile(const QString& path)
 {
-    QFileInfo info(path);
-    if (!info.exists())
-        throw AppError(err::FileNotFound);
-    if (info.isDir() || !info.isFile())
+    struct stat st;
+    if (::stat(nativeName(path).constData(), &st) != 0)
+        throw AppError(errno == ENOENT ? err::FileNotFound : err::PathFileAccess);
+    if (!S_ISREG(st.st_mode))
         throw AppError(err::PathFileAccess);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(f.error() == QFileDevice::PermissionsError ? err::PermissionDenied : err::PathFileAccess);
+    // Opened by the file system's own bytes, which QFile(path) would not keep.
+    const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw AppError(errno == EACCES || errno == EPERM ? err::PermissionDenied : err::PathFileAccess);
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw AppError(err::PathFileAccess);
+    }
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw AppError(err::DeviceIO);

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "form1.h"
+#include "nativenames.h"
 #include "screenmetrics.h"
 #include "toolwindow.h"
 #include "viewers.h"
@@ -84,7 +85,7 @@ Form1* showMainWindowAt(const QString& folder, const QString& file)
 {
     // The main window's load step starts the lists on the current folder.
     if (!folder.isEmpty())
-        QDir::setCurrent(folder);
+        setCurrentFolder(folder);
     Form1* form = showMainWindow();
     if (!form || file.isEmpty())
         return form;

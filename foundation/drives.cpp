@@ -33,7 +33,7 @@ QString decodeMountField(const QByteArray& field)
         }
         out += field[i];
     }
-    return QFile::decodeName(out);
+    return fromNativeName(out);
 }
 
 std::function<QStringList()>& sourceSlot()
@@ -92,6 +92,7 @@ void setDriveSource(std::function<QStringList()> source) { sourceSlot() = std::m
 }  // namespace fern
 
 #include "apperror.h"
+#include "nativenames.h"
 #include <cerrno>
 #include <dirent.h>
 
@@ -99,7 +100,7 @@ namespace fern {
 
 void checkDriveReadable(const QString& drive)
 {
-    DIR* d = ::opendir(QFile::encodeName(drive).constData());
+    DIR* d = ::opendir(nativeName(drive).constData());
     if (d) {
         ::closedir(d);
         return;

@@ -1,4 +1,5 @@
 #include "filepattern.h"
+#include "nativenames.h"
 
 #include <QFile>
 
@@ -41,7 +42,7 @@ FilePattern::FilePattern(const QString& pattern)
             continue;
         if (t == QStringLiteral("*.*") || t == QStringLiteral("*"))
             everything_ = true;
-        parts_.push_back(QFile::encodeName(t));
+        parts_.push_back(nativeName(t));
     }
     if (parts_.empty())
         everything_ = true;
@@ -60,7 +61,7 @@ bool FilePattern::matches(const char* name, size_t length) const
 
 bool FilePattern::matches(const QString& name) const
 {
-    QByteArray n = QFile::encodeName(name);
+    QByteArray n = nativeName(name);
     return matches(n.constData(), size_t(n.size()));
 }
 

@@ -1,9 +1,8 @@
 #include "fileservices.h"
 
 #include "apperror.h"
+#include "nativenames.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -19,7 +18,7 @@ namespace {
 
 struct DirHandle {
     DIR* dir;
-    explicit DirHandle(const QString& folder) : dir(::opendir(QFile::encodeName(folder).constData())) {}
+    explicit DirHandle(const QString& folder) : dir(::opendir(nativeName(folder).constData())) {}
     ~DirHandle()
     {
         if (dir)
@@ -80,7 +79,7 @@ QStringList scan(const QString& folder, Accept accept)
     QStringList names;
     names.reserve(qsizetype(raw.size()));
     for (const std::string& r : raw)
-        names.append(QFile::decodeName(QByteArray::fromRawData(r.data(), qsizetype(r.size()))));
+        names.append(fromNativeName(r.data(), qsizetype(r.size())));
     return names;
 }
 
@@ -88,7 +87,7 @@ QStringList scan(const QString& folder, Accept accept)
 
 bool lessCaseInsensitive(const QString& a, const QString& b)
 {
-    return lessFolded(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString());
+    return lessFolded(nativeName(a).toStdString(), nativeName(b).toStdString());
 }
 
 QStringList listFiles(const QString& folder, const FilePattern& pattern)
@@ -112,14 +111,14 @@ void checkFolderReadable(const QString& folder)
 
 int fileAttributes(const QString& path)
 {
-    QByteArray native = QFile::encodeName(path);
+    QByteArray native = nativeName(path);
     struct stat st;
     if (::stat(native.constData(), &st) != 0)
         throw errorFromErrno(errno);
     int a = 0;
     if (!(st.st_mode & S_IWUSR))
         a |= attr::ReadOnly;
-    if (QFileInfo(path).fileName().startsWith(u'.'))
+    if (path.mid(path.lastIndexOf(u'/') + 1).startsWith(u'.'))
         a |= attr::Hidden;
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         a |= attr::System;
@@ -130,10 +129,10 @@ QString existingFileName(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    struct stat st;
+    if (::stat(nativeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
         return {};
-    return info.fileName();
+    return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
 }  // namespace fern

@@ -4,6 +4,7 @@
 #include "apperror.h"
 #include "icoreader.h"
 #include "mappedfile.h"
+#include "nativenames.h"
 #include "pagedfile.h"
 
 #include <QFile>
@@ -86,7 +87,7 @@ int iconCountOfFile(const QString& path)
 {
     // Executables are counted from their headers and resource directory read a page at a
     // time, so that the count of a 200 MB library costs what that of a 1 MB one does.
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = ::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) {
         struct stat st;
         std::optional<int> count;

@@ -1,6 +1,7 @@
 #include "iconhandles.h"
 
 #include "iconfile.h"
+#include "nativenames.h"
 #include "surface.h"
 
 #include <QFile>
@@ -29,7 +30,7 @@ HICON registerIcon(Icon icon)
 
 HICON ExtractIconA(HINSTANCE, const QByteArray& path, int index)
 {
-    const QString name = QFile::decodeName(path);
+    const QString name = fromNativeName(path);
     if (index == -1)
         return iconCountOfFile(name);
     if (index < 0)

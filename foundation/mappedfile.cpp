@@ -1,15 +1,15 @@
 #include "mappedfile.h"
 
 #include "apperror.h"
+#include "nativenames.h"
 
-#include <QFile>
 
 namespace fern {
 
 MappedFile::MappedFile(const QString& path)
 {
     try {
-        bytes_ = std::make_unique<MappedBytes>(QFile::encodeName(path).toStdString());
+        bytes_ = std::make_unique<MappedBytes>(nativeName(path).toStdString());
     } catch (const FileFailure& f) {
         throw AppError(f.number);
     }

@@ -6,6 +6,7 @@
 #include "icoreader.h"
 #include "picture.h"
 #include "mainwindowsession.h"
+#include "nativenames.h"
 #include "scripteddialogs.h"
 #include "settingsstore.h"
 #include "startup.h"
@@ -20,6 +21,10 @@
 #include <QFile>
 #include <QPushButton>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fern;
 using namespace fern::test;
@@ -338,6 +343,32 @@ private slots:
         // when the mask colour is used.
         QCOMPARE(icon->mask.pixelColor(30, 3).red() != 0, transparentAtMask);
         QCOMPARE(panel("pwidth"), QStringLiteral("1"));
+    }
+
+    void extractFromAndToNamesThatAreNotUtf8()
+    {
+        const QByteArray folder = QFile::encodeName(env->folder());
+        const QByteArray ico = makeIco({colouredIcon(0x00FF00)});
+        const int fd = ::open((folder + "/\xff\xfe.ico").constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, ico.constData(), size_t(ico.size())), ssize_t(ico.size()));
+        ::close(fd);
+        start();
+        click(fromNativeName(QByteArray("\xff\xfe.ico")));
+        QCOMPARE(panel("ptype"), QStringLiteral("Icons"));
+        QCOMPARE(boxPixel(), 0x00FF00u);
+        const QString target = fromNativeName(folder + "/copy-\xe9.ico");
+        dialogs->fileAnswers.enqueue(target);
+        button("extractbtn")->click();
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes[0].text, QStringLiteral("Icon saved to \r") + target + ".");
+        struct stat st;
+        QCOMPARE(::stat((folder + "/copy-\xe9.ico").constData(), &st), 0);
+        QVERIFY(st.st_size > 0);
+        QStringList listed;
+        for (int i = 0; i < form->file1->listCount(); ++i)
+            listed << form->file1->entry(i);
+        QVERIFY(listed.contains(fromNativeName(QByteArray("copy-\xe9.ico"))));
     }
 
     void extractTakesTheAnimatedCursorsFrame()

@@ -4,12 +4,14 @@
 #include "form1.h"
 #include "imagebox.h"
 #include "metafixtures.h"
+#include "nativenames.h"
 #include "richtextbox.h"
 #include "mainwindowsession.h"
 #include "scripteddialogs.h"
 #include "settingsstore.h"
 #include "startup.h"
 #include "statuspanels.h"
+#include "surfacebox.h"
 #include "testenv.h"
 #include "toolwindow.h"
 #include "viewers.h"
@@ -23,6 +25,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace fern;
 using namespace fern::test;
@@ -148,6 +153,52 @@ private slots:
             QTextCursor c = form->text3->richView()->document()->find("Bold");
             QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
             QVERIFY(form->text3->showsRtf());
+        }
+    }
+
+    void namesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("bitmap") << QByteArray("\xff.bmp") << makeBmp(patternImage(8, 4), 24) << "BitMap";
+        QTest::newRow("text, latin-1 name") << QByteArray("Caf\xe9.txt") << QByteArray("hello\n") << "Text";
+        QTest::newRow("icon file") << QByteArray("\xfe\xc3(.ico") << makeIco({icoImage(solidImage(32, 32, qRgb(9, 8, 7)), 24)})
+                                   << "Icons";
+    }
+    void namesThatAreNotUtf8()
+    {
+        // Made by raw calls, as another program would; once such a file was listed but every
+        // click on it said "File not found".
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, label);
+        const int fd = ::open((QFile::encodeName(env->folder()) + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+        start();
+        const QString listed = fromNativeName(name);
+        click(listed);
+        QCOMPARE(form->file1->fileName(), listed);
+        QCOMPARE(panel("ptype"), label);
+        QCOMPARE(panel("fname1"), displayName(listed).toLower());
+        QVERIFY(!panel("fname1").contains(QChar(0xDCFF)));
+        const QModelIndex row = form->file1->model()->index(form->file1->listIndex(), 0);
+        QCOMPARE(row.data(Qt::DisplayRole).toString(), displayName(listed));
+        if (label == "BitMap")
+            QVERIFY(form->openpic->isVisible());
+        else if (label == "Text")
+            QCOMPARE(form->text3->text(), QStringLiteral("hello\n"));
+        else
+            QVERIFY(form->dllpicbox->isVisible());
+        // The graphic viewer shows it too, captioned by the shown name.
+        if (label != "Text") {
+            form->action("preview")->setChecked(true);
+            click(listed);
+            auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
+            QVERIFY(viewer && viewer->isVisible());
+            QVERIFY(viewer->windowTitle().startsWith("Graphic Viewer [" + displayName(listed).toLower() + ']'));
         }
     }
 

@@ -17,11 +17,49 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
 
 using namespace fern;
 
+namespace {
+// What a run finds (crash-, leak-, timeout- and oom- files) and the corpus it grows belong in
+// the build folder, never in whatever folder the run was started from: unless the command
+// line says otherwise, artifacts go to FUZZ_BUILD_DIR/artifacts/ and the corpus to
+// FUZZ_BUILD_DIR/corpus/<reader>.
+void placeOutputInTheBuildFolder(int* argc, char*** argv)
+{
+    static std::vector<std::string> added;
+    static std::vector<char*> args;
+    bool prefixGiven = false, inputGiven = false;
+    for (int i = 1; i < *argc; ++i) {
+        const std::string a = (*argv)[i];
+        prefixGiven = prefixGiven || a.rfind("-artifact_prefix=", 0) == 0;
+        inputGiven = inputGiven || (!a.empty() && a[0] != '-');
+    }
+    const std::string root = FUZZ_BUILD_DIR;
+    if (!prefixGiven) {
+        ::mkdir((root + "/artifacts").c_str(), 0755);
+        added.push_back("-artifact_prefix=" + root + "/artifacts/");
+    }
+    if (!inputGiven) {
+        ::mkdir((root + "/corpus").c_str(), 0755);
+        ::mkdir((root + "/corpus/" FUZZ_READER_NAME).c_str(), 0755);
+        added.push_back(root + "/corpus/" FUZZ_READER_NAME);
+    }
+    args.assign(*argv, *argv + *argc);
+    for (std::string& a : added)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    *argc = int(args.size()) - 1;
+    *argv = args.data();
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    placeOutputInTheBuildFolder(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);  // fonts for metafile text
     return 0;
