@@ -1,11 +1,11 @@
 #include "rtfpicture.h"
 
-#include "apperror.h"
 #include "bytereader.h"
 #include "dib.h"
 #include "dibheader.h"
 #include "metafile.h"
 #include "picture.h"
+#include "rasterpictures.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -62,7 +62,7 @@ std::optional<QSize> naturalSize(const RtfPict& pict)
     return std::nullopt;
 }
 
-// A bitmap decoded at no less than size (JPEG decodes at a reduced scale when it can).
+// A bitmap decoded at no less than size (JPEG decodes at a reduced scale).
 std::optional<Picture> decodeBitmap(const RtfPict& pict, QSize size)
 {
     if (pict.format == RtfPictFormat::Dib) {
@@ -72,24 +72,7 @@ std::optional<Picture> decodeBitmap(const RtfPict& pict, QSize size)
         const QSize px = dib->image.size();
         return Picture::fromBitmap(std::move(dib->image), QSize(pixelsToHimetric(px.width(), 96), pixelsToHimetric(px.height(), 96)));
     }
-    try {
-        return decodePicture(pict.data, size);
-    } catch (const AppError&) {
-    }
-    if (pict.format != RtfPictFormat::Png)
-        return std::nullopt;
-    // PNG straight through Qt's reader, for as long as the picture readers do not take it.
-    QByteArray data = pict.data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    const QSize full = reader.size();
-    if (!full.isValid() || !imageSizeAllowed(full.width(), full.height()))
-        return std::nullopt;
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return Picture::fromBitmap(image.convertToFormat(QImage::Format_ARGB32), QSize());
+    return decodeRasterPicture(pict.data, size, 96.0);
 }
 
 QSize fitWithin(QSize size, int64_t pixels)
