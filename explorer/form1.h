@@ -80,6 +80,8 @@ public:
     void File1_RightButtonUp(const QPoint& globalPos);
     void mnuFileRefresh_Click();
     void mnuFileexit_Click();
+    // Opens the built-in icon editor (its window is created and loaded when it is not open).
+    void showTesselEditor();
     void Command1_Click(int index);
 
     // Icon browsing and extraction.
