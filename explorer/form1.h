@@ -50,6 +50,9 @@ public:
 
     // Resize step: lays out every control for the current state.
     void Form_Resize();
+    // Resize step, tool window part: under the main window's frame, or the screen's lower
+    // half when maximised; left alone while the tool window is minimised or maximised.
+    void placeToolWindow();
 
     void buildpattern(bool allFiles, const std::array<bool, 12>& extensions, const QString& extra);
     void buildtools(const std::array<QString, 11>& values);
@@ -135,6 +138,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -166,6 +170,7 @@ private:
 
     WindowState startState_ = WindowState::Normal;
     bool inResize_ = false;
+    QSize laidOutWith_;  // the frame size the last layout knew
     bool closing_ = false;
     QMap<QString, QString> lastFolderOnDrive_;
 };

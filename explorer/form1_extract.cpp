@@ -11,6 +11,7 @@
 #include "iconhandles.h"
 #include "imagebox.h"
 #include "imagelist.h"
+#include "maskedscale.h"
 #include "nativenames.h"
 #include "palette16.h"
 #include "picture.h"
@@ -28,6 +29,18 @@
 #include <cstdlib>
 
 namespace fern {
+
+namespace {
+// The picture at its own size (a bitmap as decoded; another kind drawn over the mask colour,
+// at most 512 pixels a side) for keying before it is scaled.
+QImage keyedSource(const Picture& picture, QRgb background)
+{
+    if (picture.kind() == PictureKind::Bitmap)
+        return picture.bitmap();
+    QSize own = picture.pixelSize(screenMetrics().pixelsPerInch).expandedTo(QSize(32, 32));
+    return picture.render(own.boundedTo(QSize(512, 512)), background);
+}
+}  // namespace
 
 QColor Form1::maskColour(int defaultIndex) const
 {
@@ -132,8 +145,11 @@ void Form1::MakeIcon_Click()
         const Picture picture = loadPicture(picname, QSize(), screenMetrics().pixelsPerInch);
         // 3. The mask colour, unless the user asked for none.
         const QRgb background = chooseMask(15);
-        // 4. The picture itself goes into the list, which stretches it to 32 x 32.
-        ImageList2->add(picture.render(QSize(32, 32), background));
+        // 4. The picture itself goes into the list at 32 x 32. With a mask colour it is keyed
+        // before it is scaled, so that no blend of it stays round the shape as a halo.
+        ImageList2->add(ImageList2->maskColor < 0 ? picture.render(QSize(32, 32), background)
+                                                  : scaleKeyed(keyedSource(picture, background), QSize(32, 32),
+                                                               background));
         writeIcoFile(ImageList2->extractIcon(1), *target);
         // 5, 6.
         ImageList2->clear();

@@ -44,6 +44,16 @@ void Form1::changeEvent(QEvent* event)
         Form_Resize();
 }
 
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager frames the window after it is first shown, which moves its client
+    // area. The layout ran with no frame known: run it again so that the outer size is the
+    // rule's and the tool window sits below the frame, not over it.
+    if (decoration() != laidOutWith_)
+        Form_Resize();
+}
+
 PreviewArea Form1::previewArea() const
 {
     PreviewAreaInput in;
@@ -83,6 +93,7 @@ void Form1::layoutNormal()
     ScreenMetrics screen = screenMetrics();
     OuterSize outer = resizeWindowSize(screen);
     QSize deco = decoration();
+    laidOutWith_ = deco;
     QSize inner(std::max(1, pixels(outer.width) - deco.width()), std::max(1, pixels(outer.height) - deco.height()));
     if (size() != inner)
         resize(inner);
@@ -92,12 +103,7 @@ void Form1::layoutNormal()
     centralWidget()->resize(inner.width(), std::max(0, inner.height() - menuHeight));
 
     applyColumns(false);
-
-    auto* tool = WindowRegistry::instance().window<QWidget>(QStringLiteral("picformmdi"));
-    if (tool && !(tool->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-        TwipRect r = toolWindowBelow(twips(x()), twips(y()), outer, screen);
-        tool->setGeometry(pixels(r.left), pixels(r.top), std::max(1, pixels(r.width)), std::max(1, pixels(r.height)));
-    }
+    placeToolWindow();
 
     Drive1->resize(Dir1->width(), Drive1->height());
     Toolbar1->move(Drive1->x() + Drive1->width() + 4, Drive1->y() / 2);
@@ -105,15 +111,30 @@ void Form1::layoutNormal()
     File1_Click();
 }
 
+void Form1::placeToolWindow()
+{
+    // Touching the tool window creates it, hidden, on the first layout.
+    auto* tool = WindowRegistry::instance().window<ToolWindow>(QStringLiteral("picformmdi"));
+    if (!tool || (tool->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    const WindowState state = currentState();
+    if (state == WindowState::Minimized)
+        return;
+    // Left, top and the outer size are the frame's, as the window manager drew it.
+    const QRect frame = frameGeometry();
+    const OuterSize outer{twips(frame.width()), twips(frame.height())};
+    const ScreenMetrics screen = screenMetrics();
+    const TwipRect r = state == WindowState::Maximized
+                           ? toolWindowLowerHalf(twips(frame.left()), outer, screen)
+                           : toolWindowBelow(twips(frame.left()), twips(frame.top()), outer, screen);
+    tool->placeFrame(QRect(pixels(r.left), pixels(r.top), std::max(1, pixels(r.width)), std::max(1, pixels(r.height))),
+                     decoration());
+}
+
 void Form1::layoutMaximized()
 {
-    ScreenMetrics screen = screenMetrics();
-    auto* tool = WindowRegistry::instance().window<QWidget>(QStringLiteral("picformmdi"));
-    if (tool && !(tool->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-        OuterSize outer{twips(frameGeometry().width()), twips(frameGeometry().height())};
-        TwipRect r = toolWindowLowerHalf(twips(x()), outer, screen);
-        tool->setGeometry(pixels(r.left), pixels(r.top), std::max(1, pixels(r.width)), std::max(1, pixels(r.height)));
-    }
+    laidOutWith_ = decoration();
+    placeToolWindow();
     applyColumns(true);
     placeMaskPair();
     File1_Click();

@@ -151,9 +151,7 @@ void Form1::updateGraphicViewer(const Picture& scaled)
         viewer->resize(pixels(outer.width()), pixels(outer.height()));
     }
     viewer->setWindowTitle(QStringLiteral("Graphic Viewer [") + picfname + u']');
-    toolWindow()->show();
-    viewer->show();
-    viewer->setFocus();
+    toolWindow()->bringToFront(viewer);
 }
 
 void Form1::mnuFilepreview_Click()
@@ -245,10 +243,8 @@ void Form1::previewpic()
                 }
                 viewer->setWindowTitle(QStringLiteral("Graphic Viewer [") + picfname + u']');
             }
-            toolWindow()->show();
-            viewer->show();
             menu->setText(QStringLiteral("No &Preview"));
-            viewer->setFocus();
+            toolWindow()->bringToFront(viewer);
             return;
         }
         if (auto* viewer = WindowRegistry::instance().existing(QStringLiteral("picform")); viewer && viewer->isVisible()) {
@@ -264,11 +260,8 @@ void Form1::previewpic()
         }
         load_txtfile();
         if (previewOn()) {
-            TextViewer* tv = textViewer();
-            toolWindow()->show();
-            tv->show();
             menu->setText(QStringLiteral("No &Preview"));
-            tv->setFocus();
+            toolWindow()->bringToFront(textViewer());
         } else {
             if (auto* tv = WindowRegistry::instance().existing(QStringLiteral("txtform")); tv && tv->isVisible())
                 toolWindow()->hide();

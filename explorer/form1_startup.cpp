@@ -31,6 +31,13 @@ void Form1::Form_Load()
     // 1. The drive of the program's own folder.
     olddrive = driveOfPath(QCoreApplication::applicationDirPath(), listDrives());
 
+    // 7. The file list's pattern from the file-type choices. Built before the lists start, so
+    // that the first listing, and the object count it gives, already hold only matching files.
+    FilterChoices choices = filterChoicesFromSetting(readsetting(QStringLiteral("filters"), QStringLiteral("1")));
+    if (!choices.all)
+        choices.extensions = settingsDialogExtensions(choices.extensions);
+    buildpattern(choices.all, choices.extensions, readsetting(QStringLiteral("ufilters")));
+
     // The lists start on the process's current folder.
     QString start = currentFolder();
     try {
@@ -70,12 +77,6 @@ void Form1::Form_Load()
     // 6. The two "Contents of" captions, shortened when long.
     setCaption(Text1, startupFolderCaption(Dir1->path()), false);
     setCaption(Text2, startupDriveCaption(Drive1->drive()), false);
-
-    // 7. The file list's pattern from the file-type choices.
-    FilterChoices choices = filterChoicesFromSetting(readsetting(QStringLiteral("filters"), QStringLiteral("1")));
-    if (!choices.all)
-        choices.extensions = settingsDialogExtensions(choices.extensions);
-    buildpattern(choices.all, choices.extensions, readsetting(QStringLiteral("ufilters")));
 
     // 8. The Tools menu.
     if (readsetting(QStringLiteral("addtools"), QStringLiteral("1")) == QStringLiteral("1"))

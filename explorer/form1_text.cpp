@@ -78,9 +78,7 @@ void Form1::load_txtfile()
             TextViewer* tv = textViewer();
             tv->box()->loadFile(picname);  // whole, whatever the preview limit
             tv->setWindowTitle(QStringLiteral("RTF/Text Viewer [") + picfname + u']');
-            toolWindow()->show();
-            tv->show();
-            tv->setFocus();
+            toolWindow()->bringToFront(tv);
         }
         showselection(QStringLiteral("No items selected "));
     } catch (const AppError& e) {

@@ -26,12 +26,14 @@ void placeToolWindowAtLoad(ToolWindow* tool)
     auto* form = WindowRegistry::instance().existing<Form1>(QStringLiteral("Form1"));
     if (!form)
         return;
+    // The main window's frame; the tool window's own frame is placed, not its client area.
     const QRect outer = form->frameGeometry();
+    const QSize deco = outer.size() - form->geometry().size();
     const ScreenMetrics screen = screenMetrics();
     if (form->isMaximized())
-        tool->setGeometry(outer.left(), screen.heightPx / 2, outer.width(), screen.heightPx / 2);
+        tool->placeFrame(QRect(outer.left(), screen.heightPx / 2, outer.width(), screen.heightPx / 2), deco);
     else if (!form->isMinimized())
-        tool->setGeometry(outer.left(), outer.top() + outer.height(), outer.width(), outer.height());
+        tool->placeFrame(QRect(outer.left(), outer.top() + outer.height(), outer.width(), outer.height()), deco);
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <algorithm>
 
 namespace fern {
 
@@ -22,6 +23,40 @@ ToolWindow::ToolWindow(QWidget* parent) : QMainWindow(parent), area_(new QMdiAre
     viewers_ = menuBar()->addMenu(QStringLiteral("Viewers"));
     viewers_->setObjectName(QStringLiteral("mnuViewers"));
     connect(viewers_, &QMenu::aboutToShow, this, &ToolWindow::fillViewersMenu);
+}
+
+void ToolWindow::bringToFront(QMdiSubWindow* viewer)
+{
+    show();
+    viewer->show();
+    viewer->raise();
+    area_->setActiveSubWindow(viewer);
+    viewer->setFocus();
+}
+
+QSize ToolWindow::frameSize() const
+{
+    const QSize d = frameGeometry().size() - geometry().size();
+    return d.isValid() ? d : QSize(0, 0);
+}
+
+void ToolWindow::placeFrame(const QRect& frame, QSize decoration)
+{
+    // A shown window knows its own frame; a hidden one takes the stand-in.
+    const QSize deco = isVisible() ? frameSize() : decoration;
+    placedWith_ = deco;
+    move(frame.topLeft());  // a window's position is that of its frame
+    resize(std::max(1, frame.width() - deco.width()), std::max(1, frame.height() - deco.height()));
+}
+
+void ToolWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // Framed now, with another frame than the placement assumed: the main window places it again.
+    if (isVisible() && frameSize() != placedWith_) {
+        if (auto* form = WindowRegistry::instance().existing<Form1>(QStringLiteral("Form1")))
+            form->placeToolWindow();
+    }
 }
 
 void ToolWindow::closeEvent(QCloseEvent* event)

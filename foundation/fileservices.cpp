@@ -26,7 +26,9 @@ struct DirHandle {
     }
 };
 
-bool isDot(const char* n) { return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)); }
+// Hidden names (".", "..", and every name starting with ".") are left out of both lists, as
+// Linux file browsers do; the attribute still reports them as hidden when asked by path.
+bool isHidden(const char* n) { return n[0] == '.'; }
 
 bool entryIsFolder(int dirFd, const dirent* e)
 {
@@ -69,7 +71,7 @@ QStringList scan(const QString& folder, Accept accept)
     std::vector<std::string> raw;
     errno = 0;
     while (const dirent* e = ::readdir(h.dir)) {
-        if (!isDot(e->d_name) && accept(fd, e))
+        if (!isHidden(e->d_name) && accept(fd, e))
             raw.emplace_back(e->d_name);
         errno = 0;
     }

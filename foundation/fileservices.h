@@ -16,10 +16,11 @@ constexpr int System = 4;     // neither a regular file nor a folder
 constexpr int Archive = 32;   // never set on Linux
 }  // namespace attr
 
-// Names of the non-folder entries of folder that match pattern, hidden and special files
-// included, in case-insensitive order. Throws AppError when the folder cannot be read.
+// Names of the non-folder entries of folder that match pattern, special files included and
+// hidden ones (names starting with ".") left out, in case-insensitive order. Throws AppError
+// when the folder cannot be read.
 QStringList listFiles(const QString& folder, const FilePattern& pattern);
-// Names of the subfolders (links to folders count), sorted the same way; "." and ".." left out.
+// Names of the subfolders (links to folders count), sorted the same way; hidden ones left out.
 QStringList listFolders(const QString& folder);
 // Throws AppError when folder cannot be opened for listing.
 void checkFolderReadable(const QString& folder);

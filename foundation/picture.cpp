@@ -154,6 +154,8 @@ Picture decodePicture(const QByteArray& bytes, QSize previewSize, double ppi)
 
 Picture loadPicture(const QString& path, QSize previewSize, double ppi)
 {
+    if (path.isEmpty())
+        return Picture::fromBitmap(QImage(), QSize(0, 0));  // no file named: an empty picture
     MappedFile file(path);  // throws the file's own error
     ByteView v = file.bytes();
     if (v.empty())

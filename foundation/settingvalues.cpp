@@ -8,13 +8,15 @@ namespace fern {
 
 int settingInt(const QString& key, int defaultValue, int lo, int hi)
 {
-    QString text = readsetting(key, QString::number(defaultValue)).trimmed();
+    // Only a whole number in range is a value the program could have written; anything else
+    // (a fraction, a number out of range, text) reads as absent. Taking the nearest valid
+    // value instead would turn a stray "2" in `startmin` into a minimised start.
+    const QString text = readsetting(key, QString::number(defaultValue)).trimmed();
     bool ok = false;
-    double v = text.toDouble(&ok);
-    if (!ok || v != v)
+    const int v = text.toInt(&ok, 10);
+    if (!ok || v < lo || v > hi)
         return std::clamp(defaultValue, lo, hi);
-    v = std::clamp(v, double(lo), double(hi));
-    return int(v);
+    return v;
 }
 
 FilterChoices filterChoicesFromSetting(const QString& filters)

@@ -1,14 +1,15 @@
 #pragma once
 // How stored texts are read as the numbers, flags and choices the program writes. Values of
-// another form can only come from outside the program; they count as absent, so the reader's
-// own default acts, and numbers out of range are clamped.
+// another form (text, fractions, numbers out of range) can only come from outside the program;
+// they count as absent, so the reader's own default acts.
 
 #include <QString>
 #include <array>
 
 namespace fern {
 
-// The setting as an integer in [lo, hi]; the reader's default when absent, empty or not a number.
+// The setting as an integer in [lo, hi]; the reader's default when absent, empty, not a whole
+// number or out of range.
 int settingInt(const QString& key, int defaultValue, int lo, int hi);
 
 // The file-type choices that `filters` holds: character 1 is "All", characters 2 to 13 the

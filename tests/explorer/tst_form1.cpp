@@ -12,9 +12,11 @@
 #include "windowregistry.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace fern;
@@ -63,9 +65,31 @@ private slots:
         writesetting(QStringLiteral("ufilters"), ufilters);
         env->touch(QStringLiteral("a.bmp"));
         env->touch(QStringLiteral("b.txt"));
+        env->touch(QStringLiteral("c.txt"));
         start();
         QCOMPARE(form->windowTitle(), caption);
-        QCOMPARE(form->file1->listCount(), caption.endsWith("*.*") ? 2 : 1);
+        const int listed = caption.endsWith("*.*") ? 3 : 1;
+        QCOMPARE(form->file1->listCount(), listed);
+        // The object count of the first listing counts the listed files only.
+        const QString count = panel("obj");
+        QVERIFY2(QRegularExpression(QStringLiteral("^%1 Objects?[. ]$").arg(listed)).match(count).hasMatch(),
+                 qPrintable(count));
+    }
+
+    void hiddenFilesAndFoldersAreNotListed()
+    {
+        env->touch(QStringLiteral(".secret.bmp"));
+        env->touch(QStringLiteral("shown.bmp"));
+        QVERIFY(QDir(env->folder()).mkdir(QStringLiteral(".cache")));
+        QVERIFY(QDir(env->folder()).mkdir(QStringLiteral("pics")));
+        start();
+        QCOMPARE(form->file1->listCount(), 1);
+        QCOMPARE(form->file1->entry(0), QStringLiteral("shown.bmp"));
+        QStringList folders;
+        for (int i = 0; i < form->Dir1->count(); ++i)
+            folders << form->Dir1->item(i)->text().trimmed();
+        QVERIFY2(folders.contains(QStringLiteral("pics")), qPrintable(folders.join(u',')));
+        QVERIFY2(!folders.contains(QStringLiteral(".cache")), qPrintable(folders.join(u',')));
     }
 
     void toolsMenuFromSettings()
@@ -101,6 +125,7 @@ private slots:
         QTest::newRow("startmin") << "startmin" << "1" << true;
         QTest::newRow("sttessel") << "sttessel" << "1" << true;
         QTest::newRow("startmin junk") << "startmin" << "yes" << false;
+        QTest::newRow("startmin out of range") << "startmin" << "2" << false;
     }
     void startStatesAndSwatch()
     {
@@ -222,6 +247,7 @@ private slots:
         QTest::newRow("unset: preview") << "" << "" << "mnuFile" << "mnuFilepreview";
         QTest::newRow("edit action: preview") << "0" << "0" << "mnuFile" << "mnuFilepreview";
         QTest::newRow("preview action: edit") << "0" << "2" << "mnuFile" << "mnuFileedit";
+        QTest::newRow("out of range reads as absent") << "0" << "3" << "mnuFile" << "mnuFilepreview";
         QTest::newRow("tools menu") << "1" << "0" << "mnuTools" << "";
     }
     void rightClickMenuDefaults()

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QtTest>
+#include <cmath>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -446,6 +447,56 @@ private slots:
         QCOMPARE(icon->color.pixel(5, 5) & 0xFFFFFF, 0x0000C8u);
         QCOMPARE(icon->mask.pixelColor(5, 25).red() != 0, whiteTransparent);
         QCOMPARE(panel("ptype"), QStringLiteral("BitMap"));  // the picture is previewed again
+    }
+
+    // A shape on a mask-coloured ground, scaled by a factor that splits edge pixels: each
+    // pixel of the icon is either transparent or exactly the shape's colour, and the shape
+    // keeps about its scaled area.
+    void makeIconLeavesNoHaloRoundTheShape_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("maskcol");
+        QTest::addColumn<QRgb>("shape");
+        QTest::newRow("down by 3, white ground") << 96 << 15 << qRgb(200, 0, 0);
+        QTest::newRow("down by 3, magenta ground") << 96 << 13 << qRgb(0, 0, 0);
+        QTest::newRow("up from 20") << 20 << 15 << qRgb(0, 128, 0);
+        QTest::newRow("large") << 1500 << 15 << qRgb(10, 20, 30);
+    }
+    void makeIconLeavesNoHaloRoundTheShape()
+    {
+        QFETCH(int, side);
+        QFETCH(int, maskcol);
+        QFETCH(QRgb, shape);
+        writesetting("usemask", "0");
+        writesetting("maskcol", QString::number(maskcol));
+        const QRgb ground = maskcol == 15 ? qRgb(255, 255, 255) : qRgb(255, 0, 255);
+        // A square from a third to two thirds of the side, its edges off the scale's grid.
+        const int from = side / 3 + 1, to = side * 2 / 3 + 1;
+        QImage img = solidImage(side, side, ground);
+        for (int y = from; y < to; ++y)
+            for (int x = from; x < to; ++x)
+                img.setPixel(x, y, shape);
+        env->touch("shape.bmp", makeBmp(img, 24));
+        start();
+        click("shape.bmp");
+        dialogs->fileAnswers.enqueue(env->path("shape.ico"));
+        form->MakeIcon->click();
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QVERIFY(dialogs->boxes[0].text.startsWith(QStringLiteral("Icon saved to")));
+        auto icon = readIcoBack(env->path("shape.ico"));
+        QVERIFY(icon);
+        int opaque = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                if (icon->mask.pixelColor(x, y).red() != 0)
+                    continue;
+                ++opaque;
+                QCOMPARE(icon->color.pixel(x, y) & 0xFFFFFF, shape & 0xFFFFFF);
+            }
+        }
+        const double expected = std::pow((to - from) * 32.0 / side, 2);
+        QVERIFY2(std::abs(opaque - expected) <= 4 * 32 * (to - from) / double(side) + 4,
+                 qPrintable(QStringLiteral("%1 opaque pixels, about %2 expected").arg(opaque).arg(expected)));
     }
 };
 

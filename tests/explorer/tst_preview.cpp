@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QBuffer>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -277,6 +279,44 @@ private slots:
         QCOMPARE(form->action("mnuFilepreview")->text(), QStringLiteral("&Preview"));
     }
 
+    // The viewer for the file on view comes to the front of the tool window, whichever of
+    // the two was in front before, whether the list or the Preview entry shows it.
+    void theViewerOfTheCurrentFileIsInFront()
+    {
+        env->touch("a.bmp", makeBmp(patternImage(16, 16), 24));
+        env->touch("b.txt", "some text");
+        start();
+        click("a.bmp");
+        form->action("mnuFilepreview")->trigger();
+        auto* tool = WindowRegistry::instance().existing<ToolWindow>("picformmdi");
+        auto* graphic = WindowRegistry::instance().existing<GraphicViewer>("picform");
+        QVERIFY(tool && graphic);
+        auto inFront = [tool]() -> QMdiSubWindow* {
+            const auto order = tool->area()->subWindowList(QMdiArea::StackingOrder);
+            return order.isEmpty() ? nullptr : order.last();
+        };
+        QCOMPARE(inFront(), graphic);
+        click("b.txt");
+        auto* text = WindowRegistry::instance().existing<TextViewer>("txtform");
+        QVERIFY(text);
+        QCOMPARE(inFront(), text);
+        QCOMPARE(tool->area()->activeSubWindow(), text);
+        click("a.bmp");
+        QVERIFY(graphic->isVisible());
+        QCOMPARE(inFront(), graphic);
+        QCOMPARE(tool->area()->activeSubWindow(), graphic);
+        // Off after a text file, then on again for a picture with the Preview entry.
+        click("b.txt");
+        QCOMPARE(inFront(), text);
+        form->action("mnuFilepreview")->trigger();
+        QVERIFY(!tool->isVisible());
+        click("a.bmp");
+        form->action("mnuFilepreview")->trigger();
+        QVERIFY(tool->isVisible());
+        QCOMPARE(inFront(), graphic);
+        QCOMPARE(tool->area()->activeSubWindow(), graphic);
+    }
+
     void closingTheToolWindowTurnsTheViewOff()
     {
         env->touch("a.bmp", makeBmp(patternImage(8, 8), 24));
@@ -301,6 +341,19 @@ private slots:
         QCOMPARE(viewer->size(), QSize(82, 42));
     }
 
+    void previewWithNoCurrentFileShowsAnEmptyViewer()
+    {
+        start();
+        QCOMPARE(form->file1->fileName(), QString());
+        form->action("preview")->trigger();
+        QVERIFY(dialogs->boxes.isEmpty());
+        auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->size(), QSize(82, 42));
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Graphic Viewer []"));
+        QCOMPARE(form->action("mnuFilepreview")->text(), QStringLiteral("No &Preview"));
+    }
+
     void programsRunInsteadOfPreviewing()
     {
         writesetting("runexecs", "1");
@@ -313,6 +366,27 @@ private slots:
         QCOMPARE(starter.calls[0].program, env->path("tool.exe"));
         QCOMPARE(starter.calls[0].workingDirectory, env->folder());
         QVERIFY(!WindowRegistry::instance().existing("picform"));
+    }
+
+    void onlyRunexecsOneRunsPrograms_data()
+    {
+        QTest::addColumn<QString>("runexecs");
+        QTest::newRow("out of range") << "2";
+        QTest::newRow("fraction") << "1.5";
+        QTest::newRow("off") << "0";
+    }
+    void onlyRunexecsOneRunsPrograms()
+    {
+        QFETCH(QString, runexecs);
+        writesetting("runexecs", runexecs);
+        env->touch("tool.exe", "MZ");
+        start();
+        RecordingStarter starter;
+        click("tool.exe");
+        form->action("mnuFilepreview")->trigger();
+        QVERIFY(starter.calls.isEmpty());
+        auto* text = WindowRegistry::instance().existing<TextViewer>("txtform");
+        QVERIFY(text && text->isVisible());  // previewed as the file it is
     }
 
     void aProgramThatCannotStartIsReported()

@@ -115,16 +115,18 @@ private slots:
         }
     }
 
-    void listingKeepsHiddenAndSpecialFilesButNoFolders()
+    void listingKeepsSpecialFilesButNoHiddenOnesNorFolders()
     {
         QTemporaryDir dir;
-        for (const char* n : {"b.txt", "A.bmp", ".hidden", "c.BMP"}) {
+        for (const char* n : {"b.txt", "A.bmp", ".hidden", ".x.bmp", "c.BMP", "..."}) {
             QFile f(dir.filePath(QString::fromLatin1(n)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QVERIFY(QDir(dir.path()).mkdir(".git"));
+        QVERIFY(QFile::link(dir.filePath("sub"), dir.filePath(".link")));
         QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600) == 0);
-        QCOMPARE(listFiles(dir.path(), FilePattern()), (QStringList{".hidden", "A.bmp", "b.txt", "c.BMP", "pipe"}));
+        QCOMPARE(listFiles(dir.path(), FilePattern()), (QStringList{"A.bmp", "b.txt", "c.BMP", "pipe"}));
         QCOMPARE(listFiles(dir.path(), FilePattern(";*.BMP")), (QStringList{"A.bmp", "c.BMP"}));
         QCOMPARE(listFolders(dir.path()), QStringList{"sub"});
         QCOMPARE(fileAttributes(dir.filePath("pipe")) & attr::System, attr::System);

@@ -180,8 +180,14 @@ private slots:
         QTest::newRow("in range") << "4" << 4;
         QTest::newRow("not a number") << "red" << 13;
         QTest::newRow("empty") << "" << 13;
-        QTest::newRow("too large") << "99" << 15;
-        QTest::newRow("negative") << "-3" << 0;
+        QTest::newRow("padded") << " 4 " << 4;
+        QTest::newRow("edges") << "15" << 15;
+        // Out of range reads as absent, not as the nearest valid value.
+        QTest::newRow("too large") << "99" << 13;
+        QTest::newRow("just too large") << "16" << 13;
+        QTest::newRow("negative") << "-3" << 13;
+        QTest::newRow("fraction") << "4.5" << 13;
+        QTest::newRow("number then text") << "4x" << 13;
     }
 
     void wrongFormsCountAsAbsent()
