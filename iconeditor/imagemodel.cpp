@@ -24,13 +24,14 @@ void ImageModel::reset(QRgb maskColour)
     picture = QImage();
 }
 
-// The marks the tools leave about a cell's centre (the inverted pointer mark, the anchor
-// dots, a zero-sized rubber band) reach at most 2.2 pixels from it, and a round pen one cell
-// wide covers every pixel of its cell within 4 pixels of the centre. Pixel (6, 6) of each
-// cell, 3.5 pixels from the centre, is inside the wide pen and outside every mark, and it
-// also lies under a wide pen placed on the cell's bottom-right corner, so a shape drawn half
-// a cell right of and below the selected cells still lands on those very cells.
-QPoint ImageModel::sampleInCell() { return QPoint(6, 6); }
+// Pixel (1, 1) of each cell stands for it. The pointer mark and anchor dots lie within 2.2
+// pixels of a cell's centre, 3.5 pixels away, and a round pen one cell wide on the centre
+// covers it. The boxes of Shift, Ctrl and Alt keep their rubber band on the canvas: a band
+// from centre to centre covers pixels 3 to 7 of its first column and row, of which the box
+// placed half a cell lower right leaves 3 to 6 inverted; pixel 1 is outside both, so no
+// band reaches the image. The price: shapes placed on the cells' bottom-right corners land
+// one cell right of and below the selected cells.
+QPoint ImageModel::sampleInCell() { return QPoint(1, 1); }
 
 void ImageModel::reduceCanvasIntoImage()
 {

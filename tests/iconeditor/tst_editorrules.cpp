@@ -188,16 +188,18 @@ private slots:
         QTest::addColumn<double>("pen");
         QTest::addColumn<double>("offset");
         QTest::addColumn<bool>("lands");
-        QTest::newRow("wide dot on the centre") << 8.0 << 0.0 << true;
-        QTest::newRow("wide dot on the bottom-right corner") << 8.0 << 4.0 << true;
-        QTest::newRow("pointer mark") << 2.0 << 0.0 << false;
-        QTest::newRow("anchor mark") << 4.0 << 0.0 << false;
+        QTest::addColumn<QPoint>("cell");
+        QTest::newRow("wide dot on the centre") << 8.0 << 0.0 << true << QPoint(5, 7);
+        QTest::newRow("wide dot on the bottom-right corner") << 8.0 << 4.0 << true << QPoint(6, 8);
+        QTest::newRow("pointer mark") << 2.0 << 0.0 << false << QPoint();
+        QTest::newRow("anchor mark") << 4.0 << 0.0 << false << QPoint();
     }
     void reductionPixel()
     {
         QFETCH(double, pen);
         QFETCH(double, offset);
         QFETCH(bool, lands);
+        QFETCH(QPoint, cell);
         ImageModel m(0xFF00FF);
         m.canvas.drawMode = DrawMode::Copy;
         m.canvas.foreColor = 0x0000FF;
@@ -207,10 +209,11 @@ private slots:
         for (int j = 0; j < 32; ++j)
             for (int i = 0; i < 32; ++i) {
                 const bool painted = (m.image.image().pixel(i, j) & 0xFFFFFF) == 0x0000FF;
-                QCOMPARE(painted, lands && i == 5 && j == 7);
+                QCOMPARE(painted, lands && QPoint(i, j) == cell);
             }
         // After the commit the canvas shows whole cells only.
-        QCOMPARE(m.canvas.image().pixel(40, 56) & 0xFFFFFF, lands ? 0x0000FFu : 0xFF00FFu);
+        if (lands)
+            QCOMPARE(m.canvas.image().pixel(8 * cell.x() + 7, 8 * cell.y()) & 0xFFFFFF, 0x0000FFu);
     }
 
     void copyCellsEitherOrder_data()

@@ -48,49 +48,54 @@ private slots:
         QTest::addColumn<QString>("ntdraw");
         QTest::addColumn<int>("button");
         QTest::addColumn<QRgb>("colour");
-        QTest::newRow("cell centres, left") << "1" << int(Qt::LeftButton) << kBlue;
-        QTest::newRow("cell centres, right") << "1" << int(Qt::RightButton) << kWhite;
-        QTest::newRow("half a cell off, left") << "0" << int(Qt::LeftButton) << kBlue;
-        QTest::newRow("half a cell off, right") << "0" << int(Qt::RightButton) << kWhite;
+        QTest::addColumn<QPoint>("cell");
+        // Placed on the cell's bottom-right corner, the dot lands on the cell below right.
+        QTest::newRow("cell centres, left") << "1" << int(Qt::LeftButton) << kBlue << QPoint(5, 7);
+        QTest::newRow("cell centres, right") << "1" << int(Qt::RightButton) << kWhite << QPoint(5, 7);
+        QTest::newRow("half a cell off, left") << "0" << int(Qt::LeftButton) << kBlue << QPoint(6, 8);
+        QTest::newRow("half a cell off, right") << "0" << int(Qt::RightButton) << kWhite << QPoint(6, 8);
     }
     void lineDotIsOneCell()
     {
         QFETCH(QString, ntdraw);
         QFETCH(int, button);
         QFETCH(QRgb, colour);
+        QFETCH(QPoint, cell);
         openWithNtDraw(ntdraw);
         move(cellPos(5, 7));
         move(cellPos(5, 7));  // the pointer mark is on the canvas when the press comes
         click(cellPos(5, 7), Qt::MouseButton(button));
-        QCOMPARE(paintedCells(), QList<QPoint>{QPoint(5, 7)});
-        QCOMPARE(imagePixel(5, 7), colour);
+        QCOMPARE(paintedCells(), QList<QPoint>{cell});
+        QCOMPARE(imagePixel(cell.x(), cell.y()), colour);
         QCOMPARE(label("infoline"), QStringLiteral("Modified"));
         QVERIFY(ed->model.undo.image() == blankImage());
         // The canvas shows whole cells after the action.
-        QCOMPARE(canvasPixel(40, 56), colour);
-        QCOMPARE(canvasPixel(47, 63), colour);
-        QCOMPARE(canvasPixel(48, 56), kMagenta);
+        QCOMPARE(canvasPixel(8 * cell.x(), 8 * cell.y()), colour);
+        QCOMPARE(canvasPixel(8 * cell.x() + 7, 8 * cell.y() + 7), colour);
+        QCOMPARE(canvasPixel(8 * cell.x() + 8, 8 * cell.y()), kMagenta);
         QCOMPARE(ed->session.penColour(), colour);
     }
 
     void lineLandsOnTheDraggedCells_data()
     {
         QTest::addColumn<QString>("ntdraw");
-        QTest::newRow("cell centres") << "1";
-        QTest::newRow("half a cell off") << "0";
+        QTest::addColumn<int>("shift");
+        QTest::newRow("cell centres") << "1" << 0;
+        QTest::newRow("half a cell off: one cell lower right") << "0" << 1;
     }
     void lineLandsOnTheDraggedCells()
     {
         QFETCH(QString, ntdraw);
+        QFETCH(int, shift);
         openWithNtDraw(ntdraw);
         drag({cellPos(2, 10), cellPos(6, 10), cellPos(12, 10)});
         QList<QPoint> row;
         for (int i = 2; i <= 12; ++i)
-            row << QPoint(i, 10);
+            row << QPoint(i + shift, 10 + shift);
         QCOMPARE(paintedCells(), row);
         drag({cellPos(20, 20), cellPos(23, 23)});
         for (int k = 0; k <= 3; ++k)
-            QCOMPARE(imagePixel(20 + k, 20 + k), kBlue);
+            QCOMPARE(imagePixel(20 + k + shift, 20 + k + shift), kBlue);
     }
 
     void rightButtonLeavesThePenRight()
@@ -107,16 +112,19 @@ private slots:
         QTest::addColumn<QString>("ntdraw");
         QTest::addColumn<int>("mods");
         QTest::addColumn<QRgb>("centre");
-        QTest::newRow("outline, cell centres") << "1" << int(Qt::NoModifier) << kMagenta;
-        QTest::newRow("outline, half a cell off") << "0" << int(Qt::NoModifier) << kMagenta;
-        QTest::newRow("filled") << "1" << int(Qt::ControlModifier) << kBlue;
-        QTest::newRow("colour filled") << "1" << int(Qt::AltModifier) << kWhite;
+        QTest::addColumn<int>("shift");
+        QTest::newRow("outline, cell centres") << "1" << int(Qt::NoModifier) << kMagenta << 0;
+        QTest::newRow("outline, half a cell off") << "0" << int(Qt::NoModifier) << kMagenta << 1;
+        QTest::newRow("filled") << "1" << int(Qt::ControlModifier) << kBlue << 0;
+        QTest::newRow("colour filled") << "1" << int(Qt::AltModifier) << kWhite << 0;
+        QTest::newRow("colour filled, half a cell off") << "0" << int(Qt::AltModifier) << kWhite << 1;
     }
     void circleAboutTheCurrentCell()
     {
         QFETCH(QString, ntdraw);
         QFETCH(int, mods);
         QFETCH(QRgb, centre);
+        QFETCH(int, shift);
         openWithNtDraw(ntdraw);
         trigger("mnuEditCircle");
         QCOMPARE(ed->state.curtool, 32);
@@ -132,12 +140,11 @@ private slots:
         QCOMPARE(label("Label1"), QStringLiteral("CX=-3"));
         QCOMPARE(label("Label2"), QStringLiteral("CY=-1"));
         release(cellPos(5, 3));
+        const QPoint d(shift, shift);
         for (QPoint ring : {QPoint(9, 3), QPoint(1, 3), QPoint(5, 7)})
-            QCOMPARE(imagePixel(ring.x(), ring.y()), kBlue);
-        QCOMPARE(imagePixel(5, 3), centre);
-        QCOMPARE(imagePixel(10, 3), kMagenta);
-        // The anchor's mark never reaches the image.
-        QCOMPARE(imagePixel(2, 2), centre == kMagenta ? kMagenta : imagePixel(2, 2));
+            QCOMPARE(imagePixel(ring.x() + d.x(), ring.y() + d.y()), kBlue);
+        QCOMPARE(imagePixel(5 + shift, 3 + shift), centre);
+        QCOMPARE(imagePixel(11 + shift, 3 + shift), kMagenta);
         QCOMPARE(imagePixel(0, 0), kMagenta);
     }
 
@@ -160,13 +167,42 @@ private slots:
         QCOMPARE(canvasPixel(84, 84), 0x00FF00u);
         QCOMPARE(canvasPixel(90, 40), kMagenta);
         release(cellPos(10, 10));
-        // Cells whose pixel (6, 6) the box covers: 4 to 9 across and down; the thin outline
+        // Cells whose pixel (1, 1) the box covers: 5 to 10 across and down; the thin outline
         // runs through the cell centres, so every one of them shows the inside colour.
-        QCOMPARE(imagePixel(4, 4), inside);
-        QCOMPARE(imagePixel(9, 9), inside);
+        QCOMPARE(imagePixel(5, 5), inside);
+        QCOMPARE(imagePixel(10, 10), inside);
         QCOMPARE(imagePixel(6, 7), inside);
-        QCOMPARE(imagePixel(10, 10), kMagenta);
-        QCOMPARE(imagePixel(3, 4), kMagenta);
+        QCOMPARE(imagePixel(11, 10), kMagenta);
+        QCOMPARE(imagePixel(4, 4), kMagenta);
+    }
+
+    // The boxes leave their rubber band on the canvas; wherever the box lands, no inverted
+    // colour may reach the image.
+    void bandsNeverReachTheImage_data()
+    {
+        QTest::addColumn<QString>("ntdraw");
+        QTest::addColumn<int>("mods");
+        for (const char* nt : {"0", "1"}) {
+            QTest::addRow("hollow, usentdraw %s", nt) << nt << int(Qt::ShiftModifier);
+            QTest::addRow("filled, usentdraw %s", nt) << nt << int(Qt::ControlModifier);
+            QTest::addRow("colour filled, usentdraw %s", nt) << nt << int(Qt::AltModifier);
+        }
+    }
+    void bandsNeverReachTheImage()
+    {
+        QFETCH(QString, ntdraw);
+        QFETCH(int, mods);
+        openWithNtDraw(ntdraw);
+        for (QPoint to : {QPoint(12, 9), QPoint(2, 3), QPoint(7, 20)}) {
+            move(cellPos(7, 7));
+            move(cellPos(7, 7));
+            drag({cellPos(7, 7), cellPos(9, 8), to}, Qt::LeftButton, Qt::KeyboardModifiers(mods));
+        }
+        for (int j = 0; j < 32; ++j)
+            for (int i = 0; i < 32; ++i) {
+                const QRgb c = imagePixel(i, j);
+                QVERIFY2(c == kMagenta || c == kBlue || c == kWhite, qPrintable(QString("cell %1,%2").arg(i).arg(j)));
+            }
     }
 
     void copyEitherDirectionAndOneCell_data()
@@ -227,11 +263,11 @@ private slots:
         QCOMPARE(shown.pixel(15 * 8 - 4 + 1, 21 * 8 + 1) & 0xFFFFFF, kRed);
         release(cellPos(15, 21));
         // Two cells wide: centred on the pointer's cell, half a cell left; the reduction
-        // puts the pair on cells 14 and 15.
-        QCOMPARE(imagePixel(14, 21), kRed);
-        QCOMPARE(imagePixel(15, 21), kGreen);
+        // puts the pair on cells 15 and 16.
+        QCOMPARE(imagePixel(15, 21), kRed);
+        QCOMPARE(imagePixel(16, 21), kGreen);
         QCOMPARE(imagePixel(3, 3), kRed);
-        QCOMPARE(imagePixel(16, 21), kMagenta);
+        QCOMPARE(imagePixel(14, 21), kMagenta);
         QCOMPARE(imagePixel(10, 20), kMagenta);
     }
 
@@ -386,7 +422,8 @@ private slots:
         const QImage afterFirst = ed->model.image.image().copy();
         click(cellPos(2, 2));
         QVERIFY(ed->model.undo.image() == afterFirst);
-        QCOMPARE(paintedCells(), (QList<QPoint>{QPoint(1, 1), QPoint(2, 2)}));
+        // Half a cell off (the default), each dot lands one cell lower right.
+        QCOMPARE(paintedCells(), (QList<QPoint>{QPoint(2, 2), QPoint(3, 3)}));
     }
 };
 
