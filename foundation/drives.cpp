@@ -1,5 +1,7 @@
 #include "drives.h"
 
+#include "nativenames.h"
+
 #include <QFile>
 #include <QSet>
 
