@@ -36,6 +36,7 @@ class TextViewer;
 class ToolWindow;
 class Picture;
 class AppError;
+struct ProgramCall;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -84,6 +85,25 @@ public:
     void dllpicbox_Click();
     void extractbtn_Click();
     void MakeIcon_Click();
+
+    // Slide show and animations (form1_show.cpp, form1_anim.cpp, form1_avi.cpp).
+    void Auto_Click();
+    void mnuFileauto_Click();
+    void mnuOptionsSShow_Click();
+    void showavi();
+    void avi1_Click();
+    void Avi1_DblClick();
+    void gobtn_Click();
+
+    // External programs, the dialogs and the double-click (form1_programs.cpp).
+    void editicon();
+    void editother();
+    void mnuToolsTool_Click(int index);
+    void Toolbar1_ButtonClick(const QString& key);
+    void File1_DblClick();
+    void mnuFileedit_Click();
+    void mnuToolsFReq_Click(int index);
+    void mnuOptionsSettings_Click();
 
     // Window variables other windows share.
     QString picname, picfname, olddrive;
@@ -152,6 +172,14 @@ private:
     double twips(int px) const;
     int pixels(double twips) const;
     bool unloadOthers(const QStringList& names);
+    void wireShowAndPrograms();
+    void restoreAuto();
+    void endShow();
+    void showBadPicture();
+    bool drawAniFrame(int frame, bool maskFirst);
+    void startCommand(const std::optional<ProgramCall>& call, bool previewAfter);
+    void openIconEditor(bool closeFirst);
+    void openRegisteredWindow(const QString& name, bool disableMain);
 
     WindowState startState_ = WindowState::Normal;
     bool inResize_ = false;
