@@ -9,6 +9,7 @@
 #include "picture.h"
 #include "picturewriters.h"
 #include "surface.h"
+#include "thumbnail.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,7 +22,8 @@ namespace {
 const char* kUsage =
     "usage: fernscope-icons list FILE...\n"
     "       fernscope-icons extract FILE [--index N] [--format ico|bmp|png] [-o DIR]\n"
-    "       fernscope-icons probe FILE...\n";
+    "       fernscope-icons probe FILE...\n"
+    "       fernscope-icons thumbnail INPUT OUTPUT SIZE\n";
 
 const char* kindName(PictureKind k)
 {
@@ -65,6 +67,25 @@ int probe(const QStringList& files, QTextStream& out, QTextStream& err)
     return status;
 }
 
+void writeExtracted(const IconImage& img, const QString& format, const QString& target)
+{
+    if (format == "ico") {
+        writeIcoFile(img, target);
+    } else if (format == "bmp") {
+        // As the main window extracts with no settings: 32-pixel renderings over
+        // mask colour 13, in a bitmap twice their size.
+        Surface s(QSize(64, 64), palette16(13).rgb() & 0xFFFFFF);
+        drawExtractionRenderings(s, img, 32);
+        writeBmpFile(s.image(), target);
+    } else {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        iconAsArgb(img).save(&buffer, "PNG");
+        writeFileAtomically(target, png);
+    }
+}
+
 int extract(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QString file, format = QStringLiteral("ico"), dir = QStringLiteral(".");
@@ -102,8 +123,8 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
     try {
-        MappedFile mapped(file);
-        int count = iconCountOf(mapped.bytes());
+        const IconFile icons(file);  // read once for every icon taken from it
+        const int count = icons.count();
         if (count == 0 || index >= count) {
             err << file << ": " << (count == 0 ? "no icons" : "no such icon") << '\n';
             return 1;
@@ -112,28 +133,22 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
         int status = 0;
         const QString base = QFileInfo(file).completeBaseName();
         for (int i = first; i <= last; ++i) {
-            auto icon = iconOf(mapped.bytes(), i);
+            auto icon = icons.icon(i);
             if (!icon) {
                 err << file << ": icon " << i << " cannot be read\n";
                 status = 1;
                 continue;
             }
             const IconImage& img = icon->first();
-            QString target = QDir(dir).filePath(QStringLiteral("%1-%2.%3").arg(base).arg(i).arg(format));
-            if (format == "ico") {
-                writeIcoFile(img, target);
-            } else if (format == "bmp") {
-                // As the main window extracts with no settings: 32-pixel renderings over
-                // mask colour 13, in a bitmap twice their size.
-                Surface s(QSize(64, 64), palette16(13).rgb() & 0xFFFFFF);
-                drawExtractionRenderings(s, img, 32);
-                writeBmpFile(s.image(), target);
-            } else {
-                QByteArray png;
-                QBuffer buffer(&png);
-                buffer.open(QIODevice::WriteOnly);
-                iconAsArgb(img).save(&buffer, "PNG");
-                writeFileAtomically(target, png);
+            // Joined, never through arg(): a name holding "%1" would be rewritten.
+            const QString target = QDir(dir).filePath(base + u'-' + QString::number(i) + u'.' + format);
+            try {
+                writeExtracted(img, format, target);
+            } catch (const AppError& e) {
+                // The write failed, not the read: name the file that could not be written.
+                err << target << ": " << e.description() << '\n';
+                status = 1;
+                continue;
             }
             out << target << '\n';
         }
@@ -142,6 +157,37 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
         err << file << ": " << e.description() << '\n';
         return 1;
     }
+}
+
+// A PNG thumbnail for file managers (the freedesktop thumbnailer convention): written whole
+// or not at all, so that a failure never leaves a broken thumbnail to be cached.
+int thumbnail(const QStringList& args, QTextStream& err)
+{
+    bool ok = false;
+    const int size = args.size() == 3 ? args[2].toInt(&ok) : 0;
+    if (!ok || size < 1 || size > kMaxThumbnailSize || args[0].isEmpty() || args[1].isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    const QString &input = args[0], &output = args[1];
+    try {
+        const QImage image = makeThumbnail(input, size);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            throw AppError(err::InvalidPicture);
+        try {
+            writeFileAtomically(output, png);
+        } catch (const AppError& e) {
+            err << output << ": " << e.description() << '\n';
+            return 1;
+        }
+    } catch (const AppError& e) {
+        err << input << ": " << e.description() << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -160,6 +206,8 @@ int runIconsCli(const QStringList& arguments, QTextStream& out, QTextStream& err
         return probe(rest, out, err);
     if (command == "extract")
         return extract(rest, out, err);
+    if (command == "thumbnail")
+        return thumbnail(rest, err);
     err << kUsage;
     return 2;
 }

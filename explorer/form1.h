@@ -78,6 +78,8 @@ public:
     void File1_RightButtonUp(const QPoint& globalPos);
     void mnuFileRefresh_Click();
     void mnuFileexit_Click();
+    // Opens the built-in icon editor (its window is created and loaded when it is not open).
+    void showTesselEditor();
     void Command1_Click(int index);
 
     // Icon browsing and extraction.
@@ -95,15 +97,20 @@ public:
     void Avi1_DblClick();
     void gobtn_Click();
 
-    // External programs, the dialogs and the double-click (form1_programs.cpp).
+    // External programs and the double-click (form1_programs.cpp).
     void editicon();
     void editother();
     void mnuToolsTool_Click(int index);
     void Toolbar1_ButtonClick(const QString& key);
     void File1_DblClick();
     void mnuFileedit_Click();
-    void mnuToolsFReq_Click(int index);
+    // The dialogs (form1_dialogs.cpp).
     void mnuOptionsSettings_Click();
+    void mnuToolsFReq_Click(int index);
+    void about_Click();
+    // The file-type choices as the Settings dialog's boxes 1 to 12 hold them (loading the
+    // dialog hidden); fallback when no Settings dialog is registered.
+    std::array<bool, 12> settingsDialogExtensions(const std::array<bool, 12>& fallback);
 
     // Window variables other windows share.
     QString picname, picfname, olddrive;
@@ -151,6 +158,7 @@ private:
     void buildControls();
     void buildMenus();
     void buildToolbar();
+    void connectDialogEntries();
     void placeDesign(QWidget* w, double left, double top, double width, double height);
     void place(QWidget* w, const TwipRect& r);
     void layoutNormal();
@@ -179,7 +187,6 @@ private:
     bool drawAniFrame(int frame, bool maskFirst);
     void startCommand(const std::optional<ProgramCall>& call, bool previewAfter);
     void openIconEditor(bool closeFirst);
-    void openRegisteredWindow(const QString& name, bool disableMain);
 
     WindowState startState_ = WindowState::Normal;
     bool inResize_ = false;

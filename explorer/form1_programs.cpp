@@ -1,6 +1,6 @@
 // Handing the current file to other programs: the editor of its type (`editicon`), the tool
-// of its extension (`editother`), the Tools menu, the toolbar, the double-click in the file
-// list, and the commands that only open another window through the window registry.
+// of its extension (`editother`), the Tools menu, the toolbar and the double-click in the
+// file list. The dialogs' own entries are in form1_dialogs.cpp.
 
 #include "form1.h"
 
@@ -66,24 +66,6 @@ void Form1::openIconEditor(bool closeFirst)
         editor->raise();
         editor->activateWindow();
     }
-}
-
-void Form1::openRegisteredWindow(const QString& name, bool disableMain)
-{
-    QWidget* w = WindowRegistry::instance().window(name);
-    if (!w)
-        return;  // that window is not part of this build
-    if (disableMain) {
-        setEnabled(false);
-        QPointer<Form1> self(this);
-        connect(w, &QObject::destroyed, this, [self] {
-            if (self)
-                self->setEnabled(true);
-        });
-    }
-    w->show();
-    w->raise();
-    w->activateWindow();
 }
 
 void Form1::editicon()
@@ -160,7 +142,7 @@ void Form1::Toolbar1_ButtonClick(const QString& key)
     if (key == u"edit") {
         editicon();
     } else if (key == u"about") {
-        openRegisteredWindow(QStringLiteral("AboutForm"), false);  // the box disables this window itself
+        about_Click();
     } else if (key == u"activate") {
         StatusBar1->setText(3, QStringLiteral("Other"));
         editother();
@@ -195,10 +177,6 @@ void Form1::File1_DblClick()
 
 void Form1::mnuFileedit_Click() { editicon(); }
 
-void Form1::mnuToolsFReq_Click(int) { openRegisteredWindow(QStringLiteral("Filemaint"), false); }
-
-void Form1::mnuOptionsSettings_Click() { openRegisteredWindow(QStringLiteral("Form2"), true); }
-
 void Form1::wireShowAndPrograms()
 {
     // A pressed button takes the focus, as the show's stop rule expects of "Auto".
@@ -217,9 +195,6 @@ void Form1::wireShowAndPrograms()
     on("mnuFileauto", [this] { mnuFileauto_Click(); });
     on("mnuFileedit", [this] { mnuFileedit_Click(); });
     on("mnuOptionsSShow", [this] { mnuOptionsSShow_Click(); });
-    on("mnuOptionsSettings", [this] { mnuOptionsSettings_Click(); });
-    on("mnuToolsFReq(11)", [this] { mnuToolsFReq_Click(11); });
-    on("about", [this] { Toolbar1_ButtonClick(QStringLiteral("about")); });
     on("edit", [this] { Toolbar1_ButtonClick(QStringLiteral("edit")); });
     on("activate", [this] { Toolbar1_ButtonClick(QStringLiteral("activate")); });
     for (int i = 0; i < 11; ++i)

@@ -5,6 +5,11 @@
 #include "toolwindow.h"
 #include "viewers.h"
 
+#include "filelistbox.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMdiArea>
 #include "windowregistry.h"
 
@@ -62,6 +67,9 @@ void registerExplorerWindows()
 
 Form1* showMainWindow()
 {
+    // Every window without an icon of its own shows the program's.
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.fernscope.Fernscope.svg")));
     auto* form = WindowRegistry::instance().window<Form1>(QStringLiteral("Form1"));
     if (!form)
         return nullptr;
@@ -69,6 +77,24 @@ Form1* showMainWindow()
         form->showMinimized();
     else
         form->show();
+    return form;
+}
+
+Form1* showMainWindowAt(const QString& folder, const QString& file)
+{
+    // The main window's load step starts the lists on the current folder.
+    if (!folder.isEmpty())
+        QDir::setCurrent(folder);
+    Form1* form = showMainWindow();
+    if (!form || file.isEmpty())
+        return form;
+    for (int i = 0; i < form->file1->listCount(); ++i) {
+        if (form->file1->entry(i) == file) {
+            form->file1->setListIndex(i);
+            form->File1_Click();
+            break;
+        }
+    }
     return form;
 }
 

@@ -5,11 +5,11 @@
 #include "dib.h"
 #include "icoreader.h"
 #include "mappedfile.h"
+#include "rasterpictures.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 #include <cmath>
+#include <new>
 
 namespace fern {
 
@@ -50,6 +50,15 @@ Picture Picture::fromMetafile(std::shared_ptr<const Metafile> metafile)
     return p;
 }
 
+Picture Picture::fromSvg(std::shared_ptr<const SvgDrawing> svg)
+{
+    Picture p;
+    p.kind_ = PictureKind::Metafile;
+    p.himetric_ = svg->himetric();
+    p.svg_ = std::move(svg);
+    return p;
+}
+
 void Picture::draw(QPainter& painter, const QRectF& target) const
 {
     switch (kind_) {
@@ -76,6 +85,8 @@ void Picture::draw(QPainter& painter, const QRectF& target) const
     case PictureKind::Metafile:
         if (metafile_)
             metafile_->play(painter, target);
+        else if (svg_)
+            svg_->play(painter, target);
         break;
     }
 }
@@ -107,43 +118,16 @@ std::optional<Picture> decodeBmp(ByteView v, double ppi)
     return Picture::fromBitmap(std::move(dib->image), himetricOf(size, ppi));
 }
 
-std::optional<Picture> decodeWithQt(const QByteArray& bytes, const char* format, QSize previewSize, double ppi)
-{
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    QSize full = reader.size();
-    if (!full.isValid() || !imageSizeAllowed(full.width(), full.height()))
-        return std::nullopt;
-    if (previewSize.isValid() && !previewSize.isEmpty() &&
-        (full.width() > previewSize.width() || full.height() > previewSize.height()) &&
-        reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        // At least the preview's size in both directions, keeping the aspect.
-        QSize scaled = full.scaled(previewSize, Qt::KeepAspectRatioByExpanding);
-        reader.setScaledSize(scaled.boundedTo(full));
-    }
-    QImage img = reader.read();
-    if (img.isNull())
-        return std::nullopt;
-    return Picture::fromBitmap(img.convertToFormat(QImage::Format_ARGB32), himetricOf(full, ppi));
-}
-
 }  // namespace
 
-Picture decodePicture(const QByteArray& bytes, QSize previewSize, double ppi)
+namespace {
+Picture decodeKnownPicture(const QByteArray& bytes, QSize previewSize, double ppi)
 {
     ByteView v(bytes.constData(), size_t(bytes.size()));
     if (auto p = decodeBmp(v, ppi))
         return *p;
-    if (v.startsWith("GIF87a", 6) || v.startsWith("GIF89a", 6)) {
-        if (auto p = decodeWithQt(bytes, "gif", previewSize, ppi))
-            return *p;
-    }
-    if (v.startsWith("\xFF\xD8\xFF", 3)) {
-        if (auto p = decodeWithQt(bytes, "jpeg", previewSize, ppi))
-            return *p;
-    }
+    if (auto p = decodeRasterPicture(bytes, previewSize, ppi))
+        return *p;
     if (auto entries = readIconDirectory(v)) {
         if (auto icon = readIcoFile(v)) {
             QSize size = icon->color.size();
@@ -152,7 +136,20 @@ Picture decodePicture(const QByteArray& bytes, QSize previewSize, double ppi)
     }
     if (auto meta = Metafile::parse(bytes))
         return Picture::fromMetafile(std::make_shared<const Metafile>(std::move(*meta)));
+    if (auto svg = SvgDrawing::parse(bytes))
+        return Picture::fromSvg(std::move(svg));
     throw AppError(err::InvalidPicture);
+}
+}  // namespace
+
+Picture decodePicture(const QByteArray& bytes, QSize previewSize, double ppi)
+{
+    try {
+        return decodeKnownPicture(bytes, previewSize, ppi);
+    } catch (const std::bad_alloc&) {
+        // A picture too large for the memory left is not one this program can show.
+        throw AppError(err::InvalidPicture);
+    }
 }
 
 Picture loadPicture(const QString& path, QSize previewSize, double ppi)

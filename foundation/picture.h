@@ -1,10 +1,12 @@
 #pragma once
-// A loaded picture: a bitmap (BMP, GIF, JPEG), a metafile (WMF, EMF) or an icon (ICO, CUR),
-// with its size in HIMETRIC, drawable at any size. Recognised by content; anything else
+// A loaded picture: a bitmap (BMP, GIF, JPEG, PNG, WebP, TIFF), a metafile (WMF, EMF, and
+// SVG drawings, which scale the same way) or an icon (ICO, CUR), with its size in HIMETRIC,
+// drawable at any size. Recognised by content; anything else
 // fails as an invalid picture (481). No path gives an empty picture.
 
 #include "iconimage.h"
 #include "metafile.h"
+#include "svgpicture.h"
 
 #include <QImage>
 #include <QSize>
@@ -29,6 +31,8 @@ public:
     const QImage& bitmap() const { return bitmap_; }
     const IconImage& icon() const { return icon_; }
     const Metafile* metafile() const { return metafile_.get(); }
+    // An SVG drawing, of the metafile kind; nullptr for every other picture.
+    const SvgDrawing* svg() const { return svg_.get(); }
 
     // Draws the picture stretched over target.
     void draw(QPainter& painter, const QRectF& target) const;
@@ -38,6 +42,7 @@ public:
     static Picture fromBitmap(QImage image, QSize himetric);
     static Picture fromIcon(IconImage icon, QSize himetric);
     static Picture fromMetafile(std::shared_ptr<const Metafile> metafile);
+    static Picture fromSvg(std::shared_ptr<const SvgDrawing> svg);
 
 private:
     PictureKind kind_ = PictureKind::Bitmap;
@@ -45,6 +50,7 @@ private:
     QImage bitmap_;
     IconImage icon_;
     std::shared_ptr<const Metafile> metafile_;
+    std::shared_ptr<const SvgDrawing> svg_;
 };
 
 // HIMETRIC for a pixel count at a resolution, rounded as the platform stores it.

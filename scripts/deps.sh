@@ -7,6 +7,7 @@ packages=(
   libbenchmark-dev
   xvfb xauth imagemagick icoutils
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+  qt6-svg-dev qt6-image-formats-plugins desktop-file-utils appstream libvips-tools
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -136,6 +136,52 @@ private slots:
         QCOMPARE(usage.exitCode(), 2);
     }
 
+    void extractNamesKeepPercentSigns_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::newRow("%3 beside ico") << "%3";
+        QTest::newRow("%1") << "%1";
+        QTest::newRow("%2%1") << "%2%1";
+        QTest::newRow("100%") << "100%";
+    }
+    void extractNamesKeepPercentSigns()
+    {
+        // A source named "%3.ico" once wrote "ico-0.ico" over what "ico.ico" extracted.
+        QFETCH(QString, base);
+        QTemporaryDir out;
+        QString plain = write("ico.ico", makeIco({icoImage(solidImage(32, 32, qRgb(1, 2, 3)), 24)}));
+        QString odd = write(base + ".ico", makeIco({icoImage(solidImage(32, 32, qRgb(200, 100, 50)), 24)}));
+        Run first = run({"extract", plain, "--format", "bmp", "-o", out.path()});
+        Run second = run({"extract", odd, "--format", "bmp", "-o", out.path()});
+        QCOMPARE(first.status, 0);
+        QCOMPARE(second.status, 0);
+        QCOMPARE(second.out, out.filePath(base + "-0.bmp") + '\n');
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{base + "-0.bmp", "ico-0.bmp"}));
+        QCOMPARE(QImage(out.filePath("ico-0.bmp")).pixel(3, 3), qRgb(1, 2, 3));
+        QCOMPARE(QImage(out.filePath(base + "-0.bmp")).pixel(3, 3), qRgb(200, 100, 50));
+    }
+
+    void extractErrorsNameTheTarget()
+    {
+        // The source reads fine; it is the target that cannot be written.
+        QString exe = write("pair.dll", makePe({{icoImage(solidImage(32, 32, qRgb(9, 9, 9)), 8)},
+                                                {icoImage(solidImage(16, 16, qRgb(8, 8, 8)), 4)}},
+                                               false));
+        QTemporaryDir out;
+        QVERIFY(QDir(out.path()).mkdir("pair-0.ico"));
+        Run r = run({"extract", exe, "-o", out.path()});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, out.filePath("pair-0.ico") + ": Path/File access error\n");
+        QCOMPARE(r.out, out.filePath("pair-1.ico") + '\n');  // the other icon is still written
+        QVERIFY(QFileInfo(out.filePath("pair-0.ico")).isDir());
+
+        const QString gone = out.filePath("no/such/folder");
+        Run missing = run({"extract", exe, "--index", "1", "-o", gone});
+        QCOMPARE(missing.status, 1);
+        QCOMPARE(missing.err, gone + "/pair-1.ico: File not found\n");
+    }
+
     void extractOfAFileWithoutIcons()
     {
         QString text = write("plain.txt", "no icons here");

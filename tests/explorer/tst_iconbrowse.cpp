@@ -193,24 +193,30 @@ private slots:
 
     void iconGridsInTheViewer_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<int>("count");
         QTest::addColumn<QSize>("outer");
         const int u = 34;
-        QTest::newRow("30 icons") << 30 << QSize(14 * u, int(4.5 * u));
-        QTest::newRow("12 icons") << 12 << QSize(36 * u, 2 * u);
-        QTest::newRow("1 icon") << 1 << QSize(3 * u, 2 * u);
+        QTest::newRow("30 icons") << "many.dll" << 30 << QSize(14 * u, int(4.5 * u));
+        QTest::newRow("12 icons") << "many.dll" << 12 << QSize(36 * u, 2 * u);
+        QTest::newRow("1 icon") << "many.dll" << 1 << QSize(3 * u, 2 * u);
+        // Placeholders in a name are the name's own characters, not the count's place.
+        QTest::newRow("name with %2") << "%2.dll" << 2 << QSize(6 * u, 2 * u);
+        QTest::newRow("name with %1") << "%1 %3.dll" << 2 << QSize(6 * u, 2 * u);
     }
     void iconGridsInTheViewer()
     {
+        QFETCH(QString, name);
         QFETCH(int, count);
         QFETCH(QSize, outer);
-        env->touch("many.dll", makePe(groupsOf(count), false));
+        env->touch(name, makePe(groupsOf(count), false));
         start();
         form->action("preview")->setChecked(true);
-        click("many.dll");
+        click(name);
         auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
         QVERIFY(viewer && viewer->isVisible());
-        QCOMPARE(viewer->windowTitle(), QStringLiteral("Graphic Viewer [many.dll] {Icons/Frames = %1}").arg(count));
+        const QString title = "Graphic Viewer [" + name + "] {Icons/Frames = " + QString::number(count) + '}';
+        QCOMPARE(viewer->windowTitle(), title);
         QCOMPARE(viewer->size(), outer);
         // Icon i at column i % 13, row i / 13, 34 pixels apart.
         const Surface& s = viewer->surface();
@@ -219,7 +225,7 @@ private slots:
         // Stepping with ">" keeps the viewer following.
         if (count > 1) {
             button("Command1(1)")->click();
-            QCOMPARE(viewer->windowTitle(), QStringLiteral("Graphic Viewer [many.dll] {Icons/Frames = %1}").arg(count));
+            QCOMPARE(viewer->windowTitle(), title);
         }
     }
 
@@ -235,6 +241,20 @@ private slots:
         auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
         QCOMPARE(viewer->windowTitle(), QStringLiteral("Graphic Viewer [run.ani] {Icons/Frames = 6}"));
         QCOMPARE(*viewer->surface().pixel(34 * 2 + 3, 3), kColours[2]);
+    }
+
+    void plainIconNamedAniInTheViewer()
+    {
+        // Drawing any step of a plain icon succeeds: the frames end at its one step.
+        env->touch("plain.ani", makeIco({colouredIcon(kColours[1])}));
+        start();
+        form->action("preview")->setChecked(true);
+        click("plain.ani");
+        auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Graphic Viewer [plain.ani] {Icons/Frames = 1}"));
+        QCOMPARE(*viewer->surface().pixel(3, 3), kColours[1]);
+        QCOMPARE(viewer->surface().height(), 34 * 4);
     }
 
     void extractBitmapRenderings_data()

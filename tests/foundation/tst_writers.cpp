@@ -1,4 +1,5 @@
 #include "apperror.h"
+#include "atomicfile.h"
 #include "fixtures.h"
 #include "icoreader.h"
 #include "picture.h"
@@ -10,6 +11,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fern;
 using namespace fern::test;
@@ -126,6 +130,134 @@ private slots:
         writeBmpFile(patternImage(4, 4), path);
         QCOMPARE(loadPicture(path).bitmap().size(), QSize(4, 4));
         QCOMPARE(QDir(dir.path()).entryList({".replace*"}, QDir::Hidden | QDir::Files), QStringList());
+    }
+
+    void replacingKeepsPermissionsAndGroup_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private 0600") << 0600;
+        QTest::newRow("group-readable 0640") << 0640;
+        QTest::newRow("executable 0755") << 0755;
+        QTest::newRow("read-only 0444") << 0444;
+    }
+    void replacingKeepsPermissionsAndGroup()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir where;
+        const QByteArray path = QFile::encodeName(where.filePath("kept.bin"));
+        writeFileAtomically(where.filePath("kept.bin"), "old");
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+        // A group other than ours where we may set one (root may set any).
+        gid_t groups[64];
+        const int n = ::getgroups(64, groups);
+        gid_t other = ::getegid();
+        for (int i = 0; i < n; ++i)
+            other = groups[i] != ::getegid() ? groups[i] : other;
+        if (::geteuid() == 0)
+            other = ::getegid() + 1;
+        const bool groupSet = ::chown(path.constData(), uid_t(-1), other) == 0;
+        struct stat before;
+        QCOMPARE(::stat(path.constData(), &before), 0);
+
+        writeFileAtomically(where.filePath("kept.bin"), "new contents");
+        struct stat after;
+        QCOMPARE(::stat(path.constData(), &after), 0);
+        QCOMPARE(after.st_mode & 07777, mode_t(mode));
+        QCOMPARE(after.st_gid, before.st_gid);
+        QVERIFY(groupSet || before.st_gid == ::getegid());
+        QVERIFY(after.st_ino != before.st_ino);  // replaced, not rewritten in place
+        QFile f(where.filePath("kept.bin"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("new contents"));
+    }
+
+    void newFilesFollowTheUmask()
+    {
+        QTemporaryDir where;
+        const mode_t old = ::umask(027);
+        writeFileAtomically(where.filePath("fresh.bin"), "x");
+        ::umask(old);
+        QCOMPARE(QFileInfo(where.filePath("fresh.bin")).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    }
+
+    void writingThroughALinkReplacesItsTarget_data()
+    {
+        // Each link is made in "links/"; its text and the file it finally names.
+        QTest::addColumn<QString>("linkText");
+        QTest::addColumn<QString>("finalTarget");
+        QTest::newRow("relative") << "../real/pic.ico" << "real/pic.ico";
+        QTest::newRow("absolute") << "@/real/pic.ico" << "real/pic.ico";
+        QTest::newRow("chain of links") << "hop" << "real/pic.ico";
+        QTest::newRow("dangling: the target is created") << "../real/new.ico" << "real/new.ico";
+    }
+    void writingThroughALinkReplacesItsTarget()
+    {
+        QFETCH(QString, linkText);
+        QFETCH(QString, finalTarget);
+        QTemporaryDir where;
+        QDir(where.path()).mkpath("links");
+        QDir(where.path()).mkpath("real");
+        writeFileAtomically(where.filePath("real/pic.ico"), "old");
+        QVERIFY(QFile::link("../real/pic.ico", where.filePath("links/hop")));
+        linkText.replace('@', where.path());
+        const QString link = where.filePath("links/pic.ico");
+        QVERIFY(QFile::link(linkText, link));
+
+        writeFileAtomically(link, "new");
+        QVERIFY(QFileInfo(link).isSymLink());
+        char text[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(link).constData(), text, sizeof text);
+        QCOMPARE(QString::fromUtf8(text, n < 0 ? 0 : n), linkText);
+        QFile f(where.filePath(finalTarget));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("new"));
+        const auto hidden = QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(where.filePath("real")).entryList({".*"}, hidden), QStringList());
+        QCOMPARE(QDir(where.filePath("links")).entryList({".*"}, hidden), QStringList());
+    }
+
+    void targetsThatAreNotFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("number");
+        QTest::newRow("pipe") << "fifo" << int(err::PathFileAccess);
+        QTest::newRow("link to a device") << "device" << int(err::PathFileAccess);
+        QTest::newRow("link to a folder") << "folder" << int(err::PathFileAccess);
+        QTest::newRow("link loop") << "loop" << int(err::BadFileName);
+    }
+    void targetsThatAreNotFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, number);
+        QTemporaryDir where;
+        const QString target = where.filePath("target");
+        const QByteArray native = QFile::encodeName(target);
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == "device") {
+            QVERIFY(QFile::link("/dev/null", target));
+        } else if (kind == "folder") {
+            QVERIFY(QDir(where.path()).mkdir("sub"));
+            QVERIFY(QFile::link("sub", target));
+        } else {
+            QVERIFY(QFile::link("other", target));
+            QVERIFY(QFile::link("target", where.filePath("other")));
+        }
+        struct stat before;
+        QCOMPARE(::lstat(native.constData(), &before), 0);
+        try {
+            writeFileAtomically(target, "bytes");
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), number);
+        }
+        struct stat after;
+        QCOMPARE(::lstat(native.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(QDir(where.path()).entryList({".*"}, QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 };
 

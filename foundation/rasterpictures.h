@@ -1,0 +1,29 @@
+#pragma once
+// Bitmaps decoded by Qt's image plugins: GIF and JPEG from Qt itself, PNG from Qt, WebP and
+// TIFF from the image-formats plugins. Each format is recognised by its signature, so that a
+// file is never handed to a decoder that merely guesses.
+
+#include "bytereader.h"
+#include "picture.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <optional>
+
+namespace fern {
+
+// The Qt image format name of a bitmap these plugins read ("png", "webp", "tiff", "gif",
+// "jpeg"), or nullptr when the bytes carry none of their signatures.
+const char* rasterFormatOf(ByteView bytes);
+
+// Decodes bytes of a known Qt format. previewSize, when valid, lets a format that can do so
+// decode at a reduced scale (at least that size, keeping the aspect); the HIMETRIC size is
+// always the full picture's. nullopt when the declared size is beyond the limits or the
+// pixels cannot be decoded.
+std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* format, QSize previewSize,
+                                      double pixelsPerInch);
+
+// The two above together: nullopt when the bytes are no bitmap these plugins read.
+std::optional<Picture> decodeRasterPicture(const QByteArray& bytes, QSize previewSize, double pixelsPerInch);
+
+}  // namespace fern

@@ -1,0 +1,21 @@
+#pragma once
+// Thumbnails for file managers: one image of at most size x size pixels, keeping the aspect,
+// for every kind of file the program reads. Thumbnails are shown far larger than 32 x 32, so
+// icons give their largest entry rather than the one the icon box shows: the first icon group
+// of an executable or library, the largest entry of an ICO or CUR file, the first frame of an
+// animated cursor. Drawings (metafiles, SVG) are played at the size; bitmaps are decoded at
+// a reduced scale where their format allows, and never scaled up.
+
+#include <QImage>
+#include <QString>
+
+namespace fern {
+
+// The largest edge a thumbnail may ask for; the freedesktop sizes end at 1024.
+inline constexpr int kMaxThumbnailSize = 4096;
+
+// Throws AppError: the file's own error when it cannot be read, 481 when it holds neither
+// an icon nor a picture. size is 1 to kMaxThumbnailSize.
+QImage makeThumbnail(const QString& path, int size);
+
+}  // namespace fern

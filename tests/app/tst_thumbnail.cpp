@@ -1,0 +1,206 @@
+#include "fixtures.h"
+#include "formatfixtures.h"
+#include "iconscli.h"
+#include "metafixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fern;
+using namespace fern::test;
+
+namespace {
+// A mark of another colour in the top-left corner shows orientation and which image it is.
+QImage marked(int w, int h, QRgb colour)
+{
+    QImage img = solidImage(w, h, colour);
+    for (int y = 0; y < h / 4; ++y)
+        for (int x = 0; x < w / 4; ++x)
+            img.setPixel(x, y, qRgb(255, 255, 255));
+    return img;
+}
+}  // namespace
+
+class TestThumbnail : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString write(const QString& name, const QByteArray& bytes) { return writeFixture(dir.path(), name, bytes); }
+    struct Run {
+        int status;
+        QString err;
+    };
+    Run run(const QStringList& args)
+    {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        int status = runIconsCli(QStringList{"thumbnail"} + args, o, e);
+        e.flush();
+        return {status, err};
+    }
+    // Nothing but the named files in the output folder: no temporary file left behind.
+    static QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+
+private slots:
+    void everyKindGivesAnImageWithinTheSizeKeepingItsAspect_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QSize>("expected");
+        QTest::addColumn<QRgb>("centre");  // the colour in the middle of the thumbnail
+
+        const QRgb red = qRgb(220, 0, 0), green = qRgb(0, 200, 0), blue = qRgb(0, 0, 220);
+        QTest::newRow("library: first group's largest entry")
+            << "shell.dll"
+            << makePe({{icoImage(marked(16, 16, red), 8), pngImage(marked(64, 64, green)), icoImage(marked(32, 32, blue), 24)},
+                       {pngImage(marked(128, 128, blue))}},
+                      false)
+            << 256 << QSize(64, 64) << green;
+        QTest::newRow("16-bit executable, scaled down")
+            << "old.exe" << makeNe({{icoImage(marked(32, 32, red), 4), icoImage(marked(48, 48, green), 8)}}) << 24
+            << QSize(24, 24) << green;
+        QTest::newRow("icon file: largest entry")
+            << "app.ico" << makeIco({icoImage(marked(32, 32, blue), 32), pngImage(marked(256, 256, green))}) << 128
+            << QSize(128, 128) << green;
+        QTest::newRow("cursor: largest entry")
+            << "arrow.cur" << makeIco({icoImage(marked(32, 32, red), 8), icoImage(marked(48, 48, blue), 8)}, true) << 128
+            << QSize(48, 48) << blue;
+        QTest::newRow("animated cursor: first frame")
+            << "busy.ani"
+            << makeAni({makeIco({icoImage(marked(32, 32, red), 24)}, true), makeIco({icoImage(marked(32, 32, blue), 24)}, true)})
+            << 128 << QSize(32, 32) << red;
+        QTest::newRow("placeable metafile played at the size")
+            << "chart.wmf" << makePlaceableWmf(100, 50, 1000, green) << 128 << QSize(128, 64) << green;
+        QTest::newRow("enhanced metafile played at the size")
+            << "chart.emf" << makeEmf(2540, 5080, blue) << 100 << QSize(50, 100) << blue;
+        QTest::newRow("svg played at the size")
+            << "logo.svg" << makeSvg("0 0 40 10", "<rect width='40' height='10' fill='#dc0000'/>") << 200
+            << QSize(200, 50) << red;
+        QTest::newRow("jpeg reduced") << "photo.jpg" << encodeWithQt(solidImage(1200, 800, green), "jpeg", 90) << 256
+                                      << QSize(256, 170) << green;
+        QTest::newRow("bmp portrait") << "tall.bmp" << makeBmp(solidImage(30, 60, blue), 24) << 20 << QSize(10, 20)
+                                      << blue;
+        QTest::newRow("small png is not enlarged")
+            << "dot.png" << encodeWithQt(solidImage(10, 5, red), "png") << 128 << QSize(10, 5) << red;
+        QTest::newRow("webp") << "wide.webp" << encodeWithQt(solidImage(400, 100, red), "webp") << 128
+                              << QSize(128, 32) << red;
+        QTest::newRow("tiff") << "scan.tif" << encodeWithQt(solidImage(90, 300, green), "tiff") << 60
+                              << QSize(18, 60) << green;
+    }
+    void everyKindGivesAnImageWithinTheSizeKeepingItsAspect()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, size);
+        QFETCH(QSize, expected);
+        QFETCH(QRgb, centre);
+        const QString input = write(name, bytes);
+        QTemporaryDir out;
+        const QString output = out.filePath("thumb.png");
+        Run r = run({input, output, QString::number(size)});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QFile f(output);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(8) == "\x89PNG\r\n\x1a\n");
+        QImage thumb(output, "png");
+        QCOMPARE(thumb.size(), expected);
+        const QRgb mid = thumb.pixel(thumb.width() / 2, thumb.height() / 2);
+        QVERIFY2(qAbs(qRed(mid) - qRed(centre)) <= 8 && qAbs(qGreen(mid) - qGreen(centre)) <= 8 &&
+                     qAbs(qBlue(mid) - qBlue(centre)) <= 8 && qAlpha(mid) == 255,
+                 qPrintable(QString::number(mid, 16)));
+        QCOMPARE(filesIn(out.path()), QStringList{"thumb.png"});
+    }
+
+    void unreadableInputWritesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text") << "notes.txt" << QByteArray("plain words\n") << "Invalid picture";
+        QTest::newRow("program without icons") << "tool.exe" << makePe({}, false) << "Invalid picture";
+        QTest::newRow("empty") << "empty.png" << QByteArray() << "Invalid picture";
+        const QByteArray png = encodeWithQt(noiseImage(64, 64), "png");
+        QTest::newRow("truncated png") << "cut.png" << png.left(png.size() / 2) << "Invalid picture";
+        QTest::newRow("missing") << "" << QByteArray() << "File not found";
+    }
+    void unreadableInputWritesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString input = name.isEmpty() ? dir.filePath("gone.ico") : write(name, bytes);
+        QTemporaryDir out;
+        // A thumbnail already there stays as it was.
+        const QString output = writeFixture(out.path(), "thumb.png", "earlier");
+        Run r = run({input, output, "128"});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, input + ": " + message + '\n');
+        QFile f(output);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier"));
+        QCOMPARE(filesIn(out.path()), QStringList{"thumb.png"});
+    }
+
+    void unwritableOutputIsAFailure()
+    {
+        const QString input = write("fine.bmp", makeBmp(solidImage(8, 8, qRgb(1, 2, 3)), 24));
+        const QString output = dir.filePath("no-such-folder/thumb.png");
+        Run r = run({input, output, "64"});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.err.startsWith(output + ": "));
+        QVERIFY(!QFile::exists(output));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("no size") << QStringList{"in.ico", "out.png"};
+        QTest::newRow("size not a number") << QStringList{"in.ico", "out.png", "big"};
+        QTest::newRow("size zero") << QStringList{"in.ico", "out.png", "0"};
+        QTest::newRow("size negative") << QStringList{"in.ico", "out.png", "-5"};
+        QTest::newRow("size beyond the largest") << QStringList{"in.ico", "out.png", "5000"};
+        QTest::newRow("one argument too many") << QStringList{"in.ico", "out.png", "64", "extra"};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir out;
+        Run r = run(args);
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.err.startsWith("usage: fernscope-icons"));
+        QVERIFY(r.err.contains("fernscope-icons thumbnail INPUT OUTPUT SIZE"));
+    }
+
+    void installedProgramMakesThumbnailsWithoutADisplay()
+    {
+        // As a file manager runs it: through the front end, with no display and the exit status
+        // as the only report. The drawing holds text, which needs fonts.
+        const QString input = write("label.svg", makeSvg("0 0 64 32", "<rect width='64' height='32' fill='#0000dc'/>"
+                                                                       "<text x='4' y='20' font-size='12'>Fern</text>"));
+        QTemporaryDir out;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "xcb");  // the engine must not depend on it
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {"thumbnail", input, out.filePath("t.png"), "48"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QImage(out.filePath("t.png")).size(), QSize(48, 24));
+        QProcess bad;
+        bad.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {"thumbnail", dir.filePath("gone"), out.filePath("u.png"), "48"});
+        QVERIFY(bad.waitForFinished(30000));
+        QCOMPARE(bad.exitCode(), 1);
+        QVERIFY(!QFile::exists(out.filePath("u.png")));
+    }
+};
+
+QTEST_MAIN(TestThumbnail)
+#include "tst_thumbnail.moc"

@@ -1,0 +1,147 @@
+#include "apperror.h"
+#include "fixtures.h"
+#include "formatfixtures.h"
+#include "picture.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fern;
+using namespace fern::test;
+
+namespace {
+const QString kRedBlue = QStringLiteral("<rect x='0' y='0' width='48' height='48' fill='#ff0000'/>"
+                                        "<rect x='48' y='0' width='48' height='48' fill='#0000ff'/>");
+
+QString pngDataUri(const QImage& img)
+{
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(encodeWithQt(img, "png").toBase64());
+}
+
+int failureNumber(const QByteArray& bytes)
+{
+    try {
+        decodePicture(bytes);
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QByteArray billionLaughs()
+{
+    QString dtd = QStringLiteral("<!ENTITY lol0 \"lol\">");
+    for (int i = 1; i <= 9; ++i)
+        dtd += QStringLiteral("<!ENTITY lol%1 \"%2\">").arg(i).arg(QStringLiteral("&lol%1;").arg(i - 1).repeated(10));
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [" + dtd.toUtf8() + "]>\n" +
+           makeSvg("0 0 10 10", "<text>&lol9;</text>");
+}
+
+QByteArray wideFlatExpansion()
+{
+    // No nesting, but a kilobyte entity used a hundred thousand times.
+    return "<!DOCTYPE svg [<!ENTITY k \"" + QByteArray(1000, 'k') + "\">]>\n" +
+           makeSvg("0 0 10 10", "<text>" + QString("&k;").repeated(100000) + "</text>");
+}
+}  // namespace
+
+class TestSvgPicture : public QObject {
+    Q_OBJECT
+private slots:
+    void drawingIsAMetafileSizedByItsViewBox_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("himetric");
+        QTest::newRow("plain") << makeSvg("0 0 96 48", kRedBlue) << QSize(2540, 1270);
+        QTest::newRow("view box wins over width and height")
+            << makeSvg("0 0 96 48", kRedBlue, "width='10cm' height='5cm'") << QSize(2540, 1270);
+        QTest::newRow("declaration, byte-order mark, comment and tame entities")
+            << "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- drawn by hand -->\n"
+               "<!DOCTYPE svg [<!ENTITY red \"#ff0000\"> <!ENTITY blue \"#0000ff\">]>\n" +
+                   makeSvg("0 0 96 48", "<rect x='0' y='0' width='48' height='48' fill='&red;'/>"
+                                        "<rect x='48' y='0' width='48' height='48' fill='&blue;'/>")
+            << QSize(2540, 1270);
+        QTest::newRow("embedded bitmap")
+            << makeSvg("0 0 96 48", QStringLiteral("<image x='0' y='0' width='96' height='48' "
+                                                   "preserveAspectRatio='none' xlink:href='%1'/>")
+                                        .arg(pngDataUri(solidImage(2, 1, qRgb(255, 0, 0)))))
+            << QSize(2540, 1270);
+    }
+    void drawingIsAMetafileSizedByItsViewBox()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, himetric);
+        Picture p = decodePicture(bytes);
+        QCOMPARE(p.kind(), PictureKind::Metafile);
+        QVERIFY(p.svg());
+        QCOMPARE(p.himetric(), himetric);
+        QCOMPARE(p.pixelSize(96.0), QSize(96, 48));
+        // Stretched over any target like a metafile: the left half red.
+        QImage shown = p.render(QSize(200, 50), 0xFFFFFF);
+        QCOMPARE(shown.pixel(40, 25) & 0xFFFFFF, 0xFF0000u);
+    }
+
+    void drawingStretchesOverItsTarget()
+    {
+        Picture p = decodePicture(makeSvg("0 0 96 48", kRedBlue));
+        QImage shown = p.render(QSize(100, 300), 0xFFFFFF);
+        QCOMPARE(shown.pixel(10, 10) & 0xFFFFFF, 0xFF0000u);
+        QCOMPARE(shown.pixel(90, 290) & 0xFFFFFF, 0x0000FFu);
+        QImage wide = p.render(QSize(400, 20), 0xFFFFFF);
+        QCOMPARE(wide.pixel(195, 10) & 0xFFFFFF, 0xFF0000u);
+        QCOMPARE(wide.pixel(205, 10) & 0xFFFFFF, 0x0000FFu);
+    }
+
+    void unsafeOrBrokenDrawingsAreInvalidPictures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("billion laughs") << billionLaughs();
+        QTest::newRow("one entity used a hundred thousand times") << wideFlatExpansion();
+        QTest::newRow("external entity")
+            << "<!DOCTYPE svg [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n" + makeSvg("0 0 10 10", "<text>&x;</text>");
+        QTest::newRow("parameter entity")
+            << "<!DOCTYPE svg [<!ENTITY % p \"<!ENTITY q 'x'>\"> %p;]>\n" + makeSvg("0 0 10 10", "<text>&q;</text>");
+        QTest::newRow("undeclared entity") << makeSvg("0 0 10 10", "<text>&nowhere;</text>");
+        QTest::newRow("data picture that is itself svg")
+            << makeSvg("0 0 10 10", "<image width='10' height='10' xlink:href='data:image/png;base64," +
+                                        QString::fromLatin1(makeSvg("0 0 1 1", "").toBase64()) + "'/>");
+        QTest::newRow("nested 300 deep") << makeSvg("0 0 10 10", QString("<g>").repeated(300) + QString("</g>").repeated(300));
+        QTest::newRow("view box beyond the limits") << makeSvg("0 0 100000 10", kRedBlue);
+        QTest::newRow("not well formed") << makeSvg("0 0 10 10", "<rect>").left(60);
+        QTest::newRow("xml whose root is not svg") << QByteArray("<?xml version=\"1.0\"?><html><svg/></html>");
+        QTest::newRow("compressed svg") << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8) + makeSvg("0 0 1 1", "");
+    }
+    void unsafeOrBrokenDrawingsAreInvalidPictures()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(failureNumber(bytes), 481);
+    }
+
+    void referencesOutsideTheFileAreRefusedUnread_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("relative path") << "%2";
+        QTest::newRow("absolute path") << "%1/%2";
+        QTest::newRow("file url") << "file://%1/%2";
+        QTest::newRow("use of another document") << "%2#part";
+    }
+    void referencesOutsideTheFileAreRefusedUnread()
+    {
+        QFETCH(QString, form);
+        QTemporaryDir dir;
+        writeFixture(dir.path(), "secret.png", encodeWithQt(solidImage(4, 4, qRgb(255, 0, 0)), "png"));
+        const QString href = form.arg(dir.path(), QStringLiteral("secret.png"));
+        const QByteArray svg =
+            makeSvg("0 0 10 10", QStringLiteral("<image width='10' height='10' xlink:href='%1'/><use href='%1'/>").arg(href));
+        writeFixture(dir.path(), "drawing.svg", svg);
+        try {
+            loadPicture(dir.filePath("drawing.svg"));
+            QFAIL("an outside reference was accepted");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), 481);
+        }
+    }
+};
+
+QTEST_MAIN(TestSvgPicture)
+#include "tst_svgpicture.moc"
