@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "apperror.h"
+#include "aviplayer.h"
 #include "dirlistbox.h"
 #include "drivelistbox.h"
 #include "filelistbox.h"
@@ -35,6 +36,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ImageList2(std::make_unique
     buildControls();
     buildToolbar();
     buildMenus();
+    wireShowAndPrograms();
     resize(pixels(6000), pixels(3735));
     qApp->installEventFilter(this);
 }
@@ -78,7 +80,7 @@ void Form1::buildControls()
     named(Toolbar1, "Toolbar1");
     placeDesign(Toolbar1, 2520, 30, 1635, 390);
 
-    Avi1 = named(new QLabel(c), "Avi1", "Click to Stop/Double Click to Play");
+    Avi1 = named(new AviPlayer(c), "Avi1", "Click to Stop/Double Click to Play");
     placeDesign(Avi1, 5280, 2520, 495, 375);
     Avi1->hide();
 
@@ -257,7 +259,8 @@ void Form1::buildMenus()
     connect(refresh, &QAction::triggered, this, &Form1::mnuFileRefresh_Click);
     connect(action(QStringLiteral("mnuFilepreview")), &QAction::triggered, this, &Form1::mnuFilepreview_Click);
     // The toolbar button changes its own state; the viewer follows it.
-    connect(action(QStringLiteral("preview")), &QAction::triggered, this, [this] { previewpic(); });
+    connect(action(QStringLiteral("preview")), &QAction::triggered, this,
+            [this] { Toolbar1_ButtonClick(QStringLiteral("preview")); });
     connect(exit, &QAction::triggered, this, &Form1::mnuFileexit_Click);
 
     mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));

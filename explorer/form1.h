@@ -36,6 +36,7 @@ class TextViewer;
 class ToolWindow;
 class Picture;
 class AppError;
+struct ProgramCall;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -90,6 +91,22 @@ public:
     void extractbtn_Click();
     void MakeIcon_Click();
 
+    // Slide show and animations (form1_show.cpp, form1_anim.cpp, form1_avi.cpp).
+    void Auto_Click();
+    void mnuFileauto_Click();
+    void mnuOptionsSShow_Click();
+    void showavi();
+    void avi1_Click();
+    void Avi1_DblClick();
+    void gobtn_Click();
+
+    // External programs and the double-click (form1_programs.cpp).
+    void editicon();
+    void editother();
+    void mnuToolsTool_Click(int index);
+    void Toolbar1_ButtonClick(const QString& key);
+    void File1_DblClick();
+    void mnuFileedit_Click();
     // The dialogs (form1_dialogs.cpp).
     void mnuOptionsSettings_Click();
     void mnuToolsFReq_Click(int index);
@@ -167,6 +184,13 @@ private:
     double twips(int px) const;
     int pixels(double twips) const;
     bool unloadOthers(const QStringList& names);
+    void wireShowAndPrograms();
+    void restoreAuto();
+    void endShow();
+    void showBadPicture();
+    bool drawAniFrame(int frame, bool maskFirst);
+    void startCommand(const std::optional<ProgramCall>& call, bool previewAfter);
+    void openIconEditor(bool closeFirst);
 
     WindowState startState_ = WindowState::Normal;
     bool inResize_ = false;

@@ -87,10 +87,14 @@ void Form1::File1_Click()
             picfname = displayName(file1->fileName()).toLower();
         }
 
-        // 5. Icon containers holding icons are browsed one icon at a time. Animations have a
-        // player of their own; until it is in place they go on to the picture preview.
+        // 5. Icon containers holding icons are browsed one icon at a time; animations have a
+        // player of their own.
         if (isIconContainerName(picfname) && ExtractIconA(0, nativeName(picname), -1) >= 1) {
             showicons();
+            return;
+        }
+        if (nameEnding(picfname) == u"avi") {
+            showavi();
             return;
         }
         showScaledPicture();

@@ -12,6 +12,16 @@ namespace {
 ProgramStarter* installed = nullptr;
 }
 
+bool isStockProgramName(const QString& program)
+{
+    QString name = program.toLower();
+    if (name.endsWith(QStringLiteral(".exe")))
+        name.chop(4);
+    static const QStringList stock = {QStringLiteral("notepad"), QStringLiteral("write"),   QStringLiteral("wordpad"),
+                                      QStringLiteral("mspaint"), QStringLiteral("pbrush"), QStringLiteral("paint")};
+    return stock.contains(name);
+}
+
 ProgramStarter& programStarter()
 {
     static ProcessStarter production;
@@ -62,7 +72,19 @@ void ProcessStarter::start(const ProgramCall& call)
 {
     QString program = call.program;
     if (!program.contains(u'/')) {
-        QString found = QStandardPaths::findExecutable(program);
+        // "write" on the PATH is the terminal tool that messages other users, never an editor.
+        const bool messagingTool = program.toLower() == u"write" || program.toLower() == u"write.exe";
+        QString found = messagingTool ? QString() : QStandardPaths::findExecutable(program);
+        if (found.isEmpty() && isStockProgramName(program) && !call.arguments.isEmpty()) {
+            // The settings of a fresh install name the original desktop's own editors; here
+            // the desktop's opener hands the file (always the last argument) to its editor.
+            QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+            if (opener.isEmpty())
+                throw AppError(err::FileNotFound);
+            if (!QProcess::startDetached(opener, {call.arguments.back()}, call.workingDirectory))
+                throw AppError(err::PathFileAccess);
+            return;
+        }
         if (found.isEmpty())
             throw AppError(err::FileNotFound);
         program = found;

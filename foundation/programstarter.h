@@ -28,6 +28,12 @@ void setProgramStarter(ProgramStarter* starter);  // not owned; nullptr restores
 // escapes the next character (outside single quotes). No expansion of any kind.
 QStringList splitCommandLine(const QString& entry);
 
+// The original desktop's stock editors (notepad, write, wordpad, mspaint, pbrush, paint, with or
+// without ".exe", any letter case). When one is not on the PATH, the real starter hands the
+// file to xdg-open instead; "write" always goes there, since that name on the PATH is the
+// terminal tool that writes to other users.
+bool isStockProgramName(const QString& program);
+
 class ProcessStarter : public ProgramStarter {
 public:
     void start(const ProgramCall& call) override;

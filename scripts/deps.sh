@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libbenchmark-dev
   xvfb xauth imagemagick icoutils
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   qt6-svg-dev qt6-image-formats-plugins desktop-file-utils appstream libvips-tools
 )
 missing=()
