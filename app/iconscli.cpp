@@ -123,8 +123,8 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
     try {
-        MappedFile mapped(file);
-        int count = iconCountOf(mapped.bytes());
+        const IconFile icons(file);  // read once for every icon taken from it
+        const int count = icons.count();
         if (count == 0 || index >= count) {
             err << file << ": " << (count == 0 ? "no icons" : "no such icon") << '\n';
             return 1;
@@ -133,7 +133,7 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
         int status = 0;
         const QString base = QFileInfo(file).completeBaseName();
         for (int i = first; i <= last; ++i) {
-            auto icon = iconOf(mapped.bytes(), i);
+            auto icon = icons.icon(i);
             if (!icon) {
                 err << file << ": icon " << i << " cannot be read\n";
                 status = 1;

@@ -3,6 +3,8 @@
 
 #include "commandline.h"
 #include "dialogseam.h"
+#include "dialogwindows.h"
+#include "editorstartup.h"
 #include "settingsstore.h"
 #include "startup.h"
 
@@ -52,6 +54,8 @@ int main(int argc, char** argv)
         fern::msgbox(message, fern::MsgButtons::Ok, fern::MsgIcon::Exclamation);
     });
     fern::registerExplorerWindows();
+    fern::registerEditorWindows();
+    fern::registerDialogWindows();
     if (!fern::showMainWindowAt(command.folder, command.file))
         return 1;
     return app.exec();

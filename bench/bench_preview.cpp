@@ -2,7 +2,9 @@
 // - the dispatch of a click on a 6000 x 4000 JPEG against the reduced-scale decode alone
 //   (goal: within 2x);
 // - load_txtfile of a 5 MB text and a 5 MB RTF file against reading the same bytes (for RTF
-//   both until it is first shown and until the whole document is in the box).
+//   both until it is first shown and until the whole document is in the box);
+// - a 5 MB RTF of one long table until it is all in the box, against the same size of
+//   paragraphs.
 
 #include "benchsupport.h"
 #include "filelistbox.h"
@@ -70,6 +72,20 @@ QString bigRtf()
     });
 }
 
+// The same size as one long table of three columns: it should load about as fast as the
+// paragraphs of five.rtf.
+QString bigRtfTable()
+{
+    return writeOnce("table.rtf", [] {
+        QByteArray out = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+        for (int r = 0; out.size() < 5 * 1000 * 1000; ++r) {
+            out += "\\trowd\\trgaph108\\cellx2000\\cellx5000\\cellx9000\\pard\\intbl Row " + QByteArray::number(r) +
+                   "\\cell \\b bold words\\b0\\cell plain words in the third cell\\cell\\row\n";
+        }
+        return out + "\\pard}";
+    });
+}
+
 Form1* formIn(const QString& file)
 {
     static Form1* form = nullptr;
@@ -128,17 +144,20 @@ void BM_LoadTxtFile5MB(benchmark::State& state)
 
 // A large RTF document is shown after its first slice and read on between events: this is
 // the time until the whole document is in the box.
+// Arg 1: the same size of one long table.
 void BM_LoadRtf5MBComplete(benchmark::State& state)
 {
-    bigRtf();
-    Form1* form = formIn("five.rtf");
-    form->picname = scratch().filePath("five.rtf");
-    form->picfname = "five.rtf";
+    const QString name = state.range(0) ? "table.rtf" : "five.rtf";
+    state.range(0) ? bigRtfTable() : bigRtf();
+    Form1* form = formIn(name);
+    form->picname = scratch().filePath(name);
+    form->picfname = name;
     for (auto _ : state) {
         form->load_txtfile();
         while (form->text3->isLoading())
             QCoreApplication::processEvents();
     }
+    state.SetLabel(state.range(0) ? "table" : "paragraphs");
 }
 
 // One press of ">" while browsing a library of 184 icons: must stay well under the key
@@ -168,6 +187,6 @@ BENCHMARK(BM_DispatchJpeg6000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReducedDecodeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytes5MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTxtFile5MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadRtf5MBComplete)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRtf5MBComplete)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return fern::bench::runBenchmarks<QApplication>(argc, argv); }

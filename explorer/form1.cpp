@@ -10,6 +10,7 @@
 #include "richtextbox.h"
 #include "mainrules.h"
 #include "screenmetrics.h"
+#include "settingsstore.h"
 #include "statuspanels.h"
 
 #include <QApplication>
@@ -270,6 +271,12 @@ void Form1::buildMenus()
     }
     separator(mnuTools, QStringLiteral("Tsep"));
     entry(mnuTools, QStringLiteral("mnuToolsFReq(11)"), "File");
+    // Entry 3 (F4), "Tessel Edit" while `ieditor` is empty: the built-in icon editor.
+    connect(mnuToolsTool[3], &QAction::triggered, this, [this] {
+        if (readsetting(QStringLiteral("ieditor")).isEmpty())
+            showTesselEditor();
+    });
+    connectDialogEntries();
 }
 
 double Form1::clientWidthTwips() const { return twips(centralWidget()->width()); }

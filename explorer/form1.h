@@ -77,6 +77,8 @@ public:
     void File1_RightButtonUp(const QPoint& globalPos);
     void mnuFileRefresh_Click();
     void mnuFileexit_Click();
+    // Opens the built-in icon editor (its window is created and loaded when it is not open).
+    void showTesselEditor();
     void Command1_Click(int index);
 
     // Icon browsing and extraction.
@@ -84,6 +86,14 @@ public:
     void dllpicbox_Click();
     void extractbtn_Click();
     void MakeIcon_Click();
+
+    // The dialogs (form1_dialogs.cpp).
+    void mnuOptionsSettings_Click();
+    void mnuToolsFReq_Click(int index);
+    void about_Click();
+    // The file-type choices as the Settings dialog's boxes 1 to 12 hold them (loading the
+    // dialog hidden); fallback when no Settings dialog is registered.
+    std::array<bool, 12> settingsDialogExtensions(const std::array<bool, 12>& fallback);
 
     // Window variables other windows share.
     QString picname, picfname, olddrive;
@@ -131,6 +141,7 @@ private:
     void buildControls();
     void buildMenus();
     void buildToolbar();
+    void connectDialogEntries();
     void placeDesign(QWidget* w, double left, double top, double width, double height);
     void place(QWidget* w, const TwipRect& r);
     void layoutNormal();

@@ -6,6 +6,7 @@
 #include "apperror.h"
 #include "dialogseam.h"
 #include "filelistbox.h"
+#include "iconfile.h"
 #include "iconhandles.h"
 #include "imagebox.h"
 #include "picture.h"
@@ -174,8 +175,17 @@ void Form1::showIconGrid(GraphicViewer* viewer)
         QSize outer = iconGridViewerSize(n, p);
         viewer->resize(pixels(outer.width()), pixels(outer.height()));
         viewer->clearPicture(QSize(34 * 13, 34 * (n / 13 + 1)));
-        for (int i = 0; i < n; ++i) {
-            HICON h = ExtractIconA(0, path, i);
+        // The file is read once for all its icons, not once for each.
+        std::optional<IconFile> icons;
+        try {
+            icons.emplace(picname);
+        } catch (const AppError&) {
+            // Gone or unreadable since it was counted: the cells stay empty, as each icon's
+            // extraction would have failed.
+        }
+        for (int i = 0; i < n && icons; ++i) {
+            std::optional<Icon> icon = icons->icon(i);
+            HICON h = icon ? registerIcon(std::move(*icon)) : 0;
             QSize cell = iconGridCell(i);
             DrawIconEx(viewer->surface(), cell.width(), cell.height(), h, 32, 32, 0, 0, DI_NORMAL);
             DestroyIcon(h);
@@ -186,7 +196,10 @@ void Form1::showIconGrid(GraphicViewer* viewer)
             viewer->resize(pixels(14 * 34 * p), pixels(14 * 34 * p));
         viewer->clearPicture(QSize(34 * 13, 34 * 4));
         HICON h = ExtractIconA(0, path, 0);
-        for (int k = 0;; ++k) {
+        // As many steps as the icon has: a plain icon in a file named ".ani" draws at any
+        // step, so the first failing step would never come.
+        const int steps = iconStepCount(h);
+        for (int k = 0; k < steps; ++k) {
             QSize cell = iconGridCell(k);
             if (cell.height() + 34 > viewer->surface().height())
                 viewer->surface().resize(QSize(34 * 13, cell.height() + 34));

@@ -72,6 +72,8 @@ void Form1::Form_Load()
 
     // 7. The file list's pattern from the file-type choices.
     FilterChoices choices = filterChoicesFromSetting(readsetting(QStringLiteral("filters"), QStringLiteral("1")));
+    if (!choices.all)
+        choices.extensions = settingsDialogExtensions(choices.extensions);
     buildpattern(choices.all, choices.extensions, readsetting(QStringLiteral("ufilters")));
 
     // 8. The Tools menu.

@@ -2,6 +2,7 @@
 // An image box with a single border that stretches its picture over itself (`openpic`).
 
 #include "picture.h"
+#include "renderedpicture.h"
 
 #include <QFrame>
 #include <optional>
@@ -21,6 +22,7 @@ protected:
 
 private:
     std::optional<Picture> picture_;
+    RenderedPicture rendered_;
 };
 
 }  // namespace fern

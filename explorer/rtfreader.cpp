@@ -1,13 +1,17 @@
 #include "rtfreader.h"
 
 #include "codepages.h"
+#include "rtfpicture.h"
+#include "rtftable.h"
 
 #include <QStringDecoder>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace fern {
@@ -16,19 +20,31 @@ namespace {
 
 constexpr int kMaxDepth = 4096;  // deeper groups are read as if flat, their braces still counted
 
+// Paragraph properties, in twips where they are lengths; \pard restores these defaults.
+struct ParaState {
+    int align = 0;  // 0 left, 1 centre, 2 right, 3 justify
+    int left = 0, right = 0, firstLine = 0, before = 0, after = 0;
+    bool inTable = false;
+};
+
 struct CharState {
     bool sameLook(const CharState& o) const
     {
         return font == o.font && halfPoints == o.halfPoints && bold == o.bold && italic == o.italic &&
-               underline == o.underline && strike == o.strike && colour == o.colour && highlight == o.highlight;
+               underline == o.underline && strike == o.strike && colour == o.colour && highlight == o.highlight &&
+               script == o.script && raise == o.raise;
     }
-    int font = -1;
+    int font = -1;  // -1: the document's default font (\deff)
     int halfPoints = 24;
     bool bold = false, italic = false, underline = false, strike = false;
+    bool hidden = false;
     int colour = 0, highlight = 0;
+    int script = 0;  // 0 normal, 1 superscript, 2 subscript
+    int raise = 0;   // \up (positive) or \dn (negative), half-points
     int uc = 1;
     bool skip = false;  // inside a destination whose text is not shown
-    int align = 0;      // 0 left, 1 centre, 2 right, 3 justify
+    bool pict = false;  // inside a picture: its text is the picture's data in hex
+    ParaState para;
 };
 
 struct FontEntry {
@@ -92,6 +108,15 @@ public:
         }
         pos_ = i;
         flush();
+        // Complete rows show now; a row cut short waits for its end unless the input has ended.
+        writeRows(pos_ >= n);
+        if (pos_ >= n) {
+            if (breakPending_)
+                cursor_.insertBlock();
+            breakPending_ = false;
+            // The last paragraph has no mark: it keeps the properties of its text.
+            cursor_.setBlockFormat(blockFormat(lastTextPara_));
+        }
         cursor_.endEditBlock();
         return pos_ >= n;
     }
@@ -105,6 +130,88 @@ private:
             inFontTable_ = false;
         if (inColourTable_ && stack_.size() - 1 <= colourTableDepth_) {
             inColourTable_ = false;
+        }
+        if (inPict_ && stack_.size() - 1 <= pictDepth_) {
+            inPict_ = false;
+            showPicture();
+        }
+    }
+
+    void pictData(char c)
+    {
+        int v = -1;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        if (v < 0)
+            return;  // spaces and line breaks between the digits
+        if (pictNibble_ < 0) {
+            pictNibble_ = v;
+        } else {
+            pict_.data += char(pictNibble_ << 4 | v);
+            pictNibble_ = -1;
+        }
+    }
+
+    void pictWord(const QByteArray& w, int p)
+    {
+        static const std::pair<const char*, RtfPictFormat> formats[] = {
+            {"pngblip", RtfPictFormat::Png},     {"jpegblip", RtfPictFormat::Jpeg}, {"emfblip", RtfPictFormat::Emf},
+            {"wmetafile", RtfPictFormat::Wmf},   {"dibitmap", RtfPictFormat::Dib}};
+        for (const auto& [name, format] : formats) {
+            if (w == name)
+                pict_.format = format;
+        }
+        if (w == "picw")
+            pict_.width = p;
+        else if (w == "pich")
+            pict_.height = p;
+        else if (w == "picwgoal")
+            pict_.goalWidth = p;
+        else if (w == "pichgoal")
+            pict_.goalHeight = p;
+        else if (w == "picscalex")
+            pict_.scaleX = p;
+        else if (w == "picscaley")
+            pict_.scaleY = p;
+    }
+
+    // At the end of a \pict group: the picture in the text, or an empty space of its size.
+    void showPicture()
+    {
+        const RtfPict pict = std::exchange(pict_, RtfPict{});
+        if (st().hidden)
+            return;
+        const std::optional<RtfPictures::Shown> shown = pictures_.render(pict);
+        if (!shown)
+            return;
+        QString name;
+        if (shown->image.isNull()) {
+            name = QStringLiteral("rtfpict:blank");
+            if (!blankAdded_) {
+                QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+                blank.fill(Qt::transparent);
+                doc_->addResource(QTextDocument::ImageResource, QUrl(name), blank);
+                blankAdded_ = true;
+            }
+        } else {
+            name = QStringLiteral("rtfpict:") + QString::number(++picturesShown_);
+            doc_->addResource(QTextDocument::ImageResource, QUrl(name), shown->image);
+        }
+        QTextImageFormat f;
+        f.setName(name);
+        f.setWidth(shown->size.width());
+        f.setHeight(shown->size.height());
+        const QString object(QChar::ObjectReplacementCharacter);
+        if (st().para.inTable) {
+            table_.addRun(object, f);
+        } else {
+            beginDocumentText();
+            cursor_.insertText(object, f);
+            lastTextPara_ = st().para;
         }
     }
 
@@ -129,14 +236,20 @@ private:
             }
             return;
         }
-        if (st().skip)
+        if (st().skip || st().hidden)
             return;
+        if (st().pict) {
+            pictData(c);
+            return;
+        }
         pendingBytes_ += c;
     }
 
+    int fontOf(const CharState& s) const { return s.font >= 0 ? s.font : defaultFont_; }
+
     int codePage() const
     {
-        auto f = fonts_.find(stack_.back().font);
+        auto f = fonts_.find(fontOf(stack_.back()));
         if (f != fonts_.end() && f->second.codePage)
             return f->second.codePage;
         return documentCodePage_;
@@ -161,10 +274,15 @@ private:
         if (formats_.size() >= 64)
             formats_.erase(formats_.begin());
         QTextCharFormat f;
-        auto font = fonts_.find(s.font);
+        auto font = fonts_.find(fontOf(s));
         if (font != fonts_.end() && !font->second.name.isEmpty())
             f.setFontFamilies({font->second.name});
-        f.setFontPointSize(std::clamp(s.halfPoints, 2, 3276) / 2.0);
+        const int halfPoints = std::clamp(s.halfPoints, 2, 3276);
+        f.setFontPointSize(halfPoints / 2.0);
+        if (s.script)
+            f.setVerticalAlignment(s.script == 1 ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript);
+        else if (s.raise)  // raised or lowered at full size, by a share of the font's height
+            f.setBaselineOffset(std::clamp(s.raise * 100.0 / halfPoints, -100.0, 100.0));
         f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
         f.setFontItalic(s.italic);
         f.setFontUnderline(s.underline);
@@ -183,23 +301,68 @@ private:
         flushBytes();
         if (pendingText_.isEmpty())
             return;
-        cursor_.insertText(pendingText_, format());
+        if (st().para.inTable) {
+            table_.addRun(pendingText_, format());
+        } else {
+            beginDocumentText();
+            cursor_.insertText(pendingText_, format());
+            lastTextPara_ = st().para;
+        }
         pendingText_.clear();
     }
 
+    void writeRows(bool finish)
+    {
+        if (table_.writeTo(cursor_, finish))
+            breakPending_ = false;  // the table ends the paragraph before it
+    }
+
+    // Text outside a table ends the table before it, and a paragraph mark before it starts
+    // its paragraph. Marks are kept pending until then, so that a table right after a
+    // paragraph follows it without an empty line between.
+    void beginDocumentText()
+    {
+        if (!table_.empty())
+            writeRows(true);
+        if (breakPending_) {
+            cursor_.insertBlock();
+            breakPending_ = false;
+        }
+    }
+
+    static QTextBlockFormat blockFormat(const ParaState& p)
+    {
+        QTextBlockFormat b;
+        static const Qt::Alignment aligns[4] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
+        b.setAlignment(aligns[p.align & 3]);
+        // Twips to pixels at 96 per inch, the unit the document lays out in.
+        b.setLeftMargin(std::max(0, p.left) / 15.0);
+        b.setRightMargin(std::max(0, p.right) / 15.0);
+        b.setTextIndent(std::max(p.firstLine, -std::max(0, p.left)) / 15.0);
+        b.setTopMargin(std::max(0, p.before) / 15.0);
+        b.setBottomMargin(std::max(0, p.after) / 15.0);
+        return b;
+    }
+
+    // The paragraph's properties as they stand at its end are the ones it keeps.
     void paragraph()
     {
         flush();
-        QTextBlockFormat b = cursor_.blockFormat();
-        static const Qt::Alignment aligns[4] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
-        b.setAlignment(aligns[st().align & 3]);
-        cursor_.setBlockFormat(b);
-        cursor_.insertBlock();
+        if (st().para.inTable) {
+            table_.endParagraph(blockFormat(st().para));
+            return;
+        }
+        if (!table_.empty())
+            writeRows(true);
+        if (breakPending_)  // the paragraph before was empty
+            cursor_.insertBlock();
+        cursor_.setBlockFormat(blockFormat(st().para));
+        breakPending_ = true;
     }
 
     void emitChar(char16_t u)
     {
-        if (st().skip || inFontTable_ || inColourTable_)
+        if (st().skip || st().hidden || st().pict || inFontTable_ || inColourTable_)
             return;
         flushBytes();
         pendingText_ += QChar(u);
@@ -274,6 +437,8 @@ private:
         if (word == "bin") {
             flush();
             qsizetype skip = hasParam && param > 0 ? qsizetype(std::min<long long>(param, n - i)) : 0;
+            if (st().pict && !st().skip && !st().hidden)  // a picture's data as it is
+                pict_.data += in_.mid(i, skip);
             destinationStart_ = false;
             return i + skip;
         }
@@ -288,16 +453,30 @@ private:
         const bool starred = starred_;
         starred_ = false;
         static const std::vector<QByteArray> skipped = {
-            "stylesheet", "info",     "pict",        "object",      "header",   "footer",   "headerl",
+            "stylesheet", "info",     "object",      "header",   "footer",   "headerl",
             "headerr",    "headerf",  "footerl",     "footerr",     "footerf",  "fldinst",  "themedata",
             "colorschememapping",     "datastore",   "latentstyles", "listtable", "listoverridetable",
             "rsidtbl",    "xmlnstbl", "generator",   "filetbl",     "revtbl",   "footnote", "annotation",
-            "nonshppict", "bkmkstart", "bkmkend",    "private",     "pgdsctbl", "mmathPr",  "author",
+            "nonshppict", "nonesttables", "bkmkstart", "bkmkend",    "private",     "pgdsctbl", "mmathPr",  "author",
             "operator",   "title",    "comment",     "company",     "doccomm",  "keywords", "subject"};
+        if (atStart && w == "pict" && !st().skip && !inPict_) {
+            flush();
+            st().pict = true;
+            inPict_ = true;
+            pictDepth_ = stack_.size() - 1;
+            pictNibble_ = -1;
+            return;
+        }
+        // The picture of a shape, stored beside a plain copy for older readers (\nonshppict).
+        if (atStart && w == "shppict")
+            return;
         if (atStart && (starred || std::find(skipped.begin(), skipped.end(), w) != skipped.end())) {
             if (w == "fonttbl" || w == "colortbl") {
                 // handled below
             } else {
+                // A nested table's row ends in its properties (\nestrow inside): a line break.
+                if (w == "nesttableprops")
+                    emitChar(0x2028);
                 flush();
                 st().skip = true;
                 return;
@@ -342,6 +521,10 @@ private:
                 documentCodePage_ = p;
             return;
         }
+        if (w == "deff") {
+            defaultFont_ = p;
+            return;
+        }
         if (w == "uc") {
             st().uc = std::clamp(p, 0, 16);
             return;
@@ -353,13 +536,47 @@ private:
         }
         if (st().skip)
             return;
+        if (st().pict) {
+            pictWord(w, p);
+            return;
+        }
         const bool on = !hasParam || p != 0;
         auto change = [this](auto apply) {
             flush();
             apply(st());
         };
-        if (w == "par" || w == "sect") {
-            paragraph();
+        // Lengths beyond any page are taken as the page's width.
+        const int twips = std::clamp(p, -31680, 31680);
+        ParaState& para = st().para;
+        if (w == "cell") {
+            flush();
+            table_.endCell(blockFormat(para));
+        } else if (w == "row") {
+            flush();
+            table_.endRow(cellRights_, rowLeft_);
+            if (table_.completeRows() >= RtfTable::kRowsPerTable)
+                writeRows(false);
+        } else if (w == "trowd") {
+            // A row's definition; some writers mark its paragraphs with nothing else.
+            flush();
+            cellRights_.clear();
+            rowLeft_ = 0;
+            para.inTable = true;
+        } else if (w == "cellx") {
+            if (cellRights_.size() < size_t(RtfTable::kMaxColumns))
+                cellRights_.push_back(twips);
+        } else if (w == "trleft") {
+            rowLeft_ = twips;
+        } else if (w == "intbl") {
+            flush();
+            para.inTable = true;
+        } else if (w == "nestcell") {  // a table inside a cell shows as a line of its cells
+            emitChar(u'\t');
+        } else if (w == "nestrow") {
+            emitChar(0x2028);
+        } else if (w == "par" || w == "sect") {
+            if (!st().hidden)  // a hidden paragraph mark joins the paragraph to the next
+                paragraph();
         } else if (w == "line") {
             emitChar(0x2028);
         } else if (w == "tab") {
@@ -374,6 +591,18 @@ private:
             change([](CharState& s) { s.underline = false; });
         } else if (w == "strike") {
             change([on](CharState& s) { s.strike = on; });
+        } else if (w == "v") {
+            change([on](CharState& s) { s.hidden = on; });
+        } else if (w == "super") {
+            change([](CharState& s) { s.script = 1; });
+        } else if (w == "sub") {
+            change([](CharState& s) { s.script = 2; });
+        } else if (w == "nosupersub") {
+            change([](CharState& s) { s.script = 0; });
+        } else if (w == "up") {
+            change([p, hasParam](CharState& s) { s.raise = hasParam ? std::clamp(p, 0, 3276) : 6; });
+        } else if (w == "dn") {
+            change([p, hasParam](CharState& s) { s.raise = -(hasParam ? std::clamp(p, 0, 3276) : 6); });
         } else if (w == "fs") {
             change([p, hasParam](CharState& s) { s.halfPoints = hasParam ? p : 24; });
         } else if (w == "f") {
@@ -386,20 +615,31 @@ private:
             change([](CharState& s) {
                 CharState fresh;
                 fresh.uc = s.uc;
-                fresh.align = s.align;
+                fresh.para = s.para;
                 fresh.skip = s.skip;
                 s = fresh;
             });
         } else if (w == "pard") {
-            st().align = 0;
+            flush();  // text before it may belong to a table cell
+            para = ParaState{};
         } else if (w == "ql") {
-            st().align = 0;
+            para.align = 0;
         } else if (w == "qc") {
-            st().align = 1;
+            para.align = 1;
         } else if (w == "qr") {
-            st().align = 2;
+            para.align = 2;
         } else if (w == "qj") {
-            st().align = 3;
+            para.align = 3;
+        } else if (w == "li") {
+            para.left = twips;
+        } else if (w == "ri") {
+            para.right = twips;
+        } else if (w == "fi") {
+            para.firstLine = twips;
+        } else if (w == "sb") {
+            para.before = twips;
+        } else if (w == "sa") {
+            para.after = twips;
         } else if (w == "emdash") {
             emitChar(0x2014);
         } else if (w == "endash") {
@@ -428,6 +668,19 @@ private:
     bool starred_ = false;
     int skipFallback_ = 0;
     int documentCodePage_ = 1252;
+    int defaultFont_ = 0;
+    ParaState lastTextPara_;
+    bool breakPending_ = false;  // a paragraph mark not yet in the document
+    RtfTable table_;
+    RtfPictures pictures_;
+    RtfPict pict_;
+    bool inPict_ = false;
+    size_t pictDepth_ = 0;
+    int pictNibble_ = -1;
+    bool blankAdded_ = false;
+    int picturesShown_ = 0;
+    std::vector<int> cellRights_;  // of the row being defined, twips
+    int rowLeft_ = 0;
     std::map<int, FontEntry> fonts_;
     bool inFontTable_ = false, inColourTable_ = false;
     size_t fontTableDepth_ = 0, colourTableDepth_ = 0;

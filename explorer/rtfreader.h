@@ -1,9 +1,11 @@
 #pragma once
-// Our own RTF reader for the text previews (there is no RTF library for C++ in Debian): fonts,
-// sizes, bold, italic, underline, strike-through, colours, paragraphs and alignment, tabs,
-// \uN and \'hh characters (code page 1252 unless \ansicpg or the font's charset says
-// otherwise). Unknown destinations, pictures and objects are skipped; \binN data is jumped
-// over. Nesting of any depth and unbalanced braces are read without recursion.
+// Our own RTF reader for the text previews (there is no RTF library for C++ in Debian): fonts
+// (\deff the default), sizes, bold, italic, underline, strike-through, hidden text, super- and
+// subscript, colours, paragraphs with alignment, indents and spacing, tabs, tables (as text
+// tables, rtftable.h), pictures (rtfpicture.h), \uN and \'hh characters (code page 1252
+// unless \ansicpg or the font's charset says otherwise). Unknown destinations and objects are
+// skipped; \binN data is jumped over. Nesting of any depth and unbalanced braces are read
+// without recursion.
 
 #include <QByteArray>
 

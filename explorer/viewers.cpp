@@ -39,8 +39,11 @@ protected:
         QPainter p(this);
         p.drawImage(0, 0, viewer_->surface_.image());
         if (viewer_->picture_) {
+            // At its own size, drawn once for the part the canvas shows.
             QSize size = viewer_->picture_->pixelSize(screenMetrics().pixelsPerInch);
-            viewer_->picture_->draw(p, QRectF(QPointF(0, 0), QSizeF(size)));
+            QSize shown = size.boundedTo(this->size());
+            p.drawImage(0, 0, viewer_->rendered_.image(*viewer_->picture_, shown, QRectF(QPointF(0, 0), QSizeF(size)),
+                                                       devicePixelRatioF()));
         }
     }
     void mousePressEvent(QMouseEvent*) override { viewerClicked(); }
@@ -61,12 +64,14 @@ GraphicViewer::GraphicViewer(QWidget* parent) : QMdiSubWindow(parent), canvas_(n
 void GraphicViewer::setPicture(Picture picture)
 {
     picture_ = std::move(picture);
+    rendered_.reset();
     refresh();
 }
 
 void GraphicViewer::clearPicture(QSize size)
 {
     picture_.reset();
+    rendered_.reset();
     surface_ = Surface(size.expandedTo(QSize(1, 1)), 0xFFFFFF);
     refresh();
 }

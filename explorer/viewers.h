@@ -4,6 +4,7 @@
 // text viewer `txtform` (one rich-text box, `RTFBox1`, filling it).
 
 #include "picture.h"
+#include "renderedpicture.h"
 #include "surface.h"
 
 #include <QMdiSubWindow>
@@ -31,6 +32,7 @@ private:
     Canvas* canvas_;
     Surface surface_;
     std::optional<Picture> picture_;
+    RenderedPicture rendered_;
 };
 
 class TextViewer : public QMdiSubWindow {

@@ -5,12 +5,6 @@
 
 namespace fern {
 
-namespace {
-
-
-}  // namespace
-
-
 std::optional<Icon> readAniFile(ByteView file)
 {
     if (!isAniFile(file))
@@ -29,17 +23,18 @@ std::optional<Icon> readAniFile(ByteView file)
         } else if (isChunk(c, "seq ")) {
             for (uint64_t i = 0; c.body.has(i * 4, 4) && i < kMaxAniFrames; ++i)
                 seq.push_back(int(std::min<uint32_t>(c.body.le32(size_t(i * 4)), kMaxAniFrames)));
-        } else if (isChunk(c, "LIST") && c.body.startsWith("fram", 4)) {
-            forEachRiffChunk(c.body.from(4), [&](const RiffChunk& f) {
-                if (icon.frames.size() >= kMaxAniFrames)
-                    return false;
-                if (isChunk(f, "icon")) {
-                    if (auto frame = readIcoFile(f.body))
-                        icon.frames.push_back(std::move(*frame));
-                }
-                return true;
-            });
         }
+        return true;
+    });
+    int64_t pixels = 0;
+    forEachAniFrame(file, [&](ByteView frame) {
+        auto image = readIcoFile(frame);
+        if (!image)
+            return true;  // a damaged frame is left out, the others still play
+        pixels += int64_t(image->width()) * image->height();
+        if (pixels > kMaxAniPixels)
+            return false;
+        icon.frames.push_back(std::move(*image));
         return true;
     });
     if (icon.frames.empty())
@@ -56,6 +51,18 @@ std::optional<Icon> readAniFile(ByteView file)
         rates.resize(size_t(icon.stepCount()), rates.back());
     icon.rates = std::move(rates);
     return icon;
+}
+
+bool aniHasFrame(ByteView file)
+{
+    if (!isAniFile(file))
+        return false;
+    bool found = false;
+    forEachAniFrame(file, [&found](ByteView frame) {
+        found = readIconDirectory(frame).has_value();
+        return !found;
+    });
+    return found;
 }
 
 }  // namespace fern

@@ -43,61 +43,25 @@ struct Channel {
     }
 };
 
-bool decodeRle(ByteView src, const Header& h, std::vector<uint8_t>& indices)
-{
-    const int64_t w = h.width, rows = h.height;
-    indices.assign(size_t(w * rows), 0);
-    int64_t x = 0, y = 0;  // y counts from the bottom row
-    size_t i = 0;
-    const bool four = h.compression == BiRle4;
-    auto put = [&](int value) {
-        if (x < w && y < rows)
-            indices[size_t((rows - 1 - y) * w + x)] = uint8_t(value);
-        ++x;
-    };
-    while (i + 1 < src.size()) {
-        unsigned count = src.data()[i], value = src.data()[i + 1];
-        i += 2;
-        if (count > 0) {
-            for (unsigned k = 0; k < count && x < w; ++k)
-                put(four ? ((k & 1) ? (value & 15) : (value >> 4)) : int(value));
-            continue;
-        }
-        if (value == 0) {  // end of line
-            x = 0;
-            ++y;
-        } else if (value == 1) {  // end of bitmap
-            return true;
-        } else if (value == 2) {  // delta
-            if (i + 1 >= src.size())
-                return true;
-            x += src.data()[i];
-            y += src.data()[i + 1];
-            i += 2;
-        } else {  // absolute run of `value` pixels, padded to a 16-bit boundary
-            size_t bytes = four ? (value + 1) / 2 : value;
-            if (!src.has(i, bytes))
-                return true;  // cut short: keep what was decoded
-            for (unsigned k = 0; k < value; ++k) {
-                unsigned b = src.data()[i + (four ? k / 2 : k)];
-                put(four ? ((k & 1) ? (b & 15) : (b >> 4)) : int(b));
-            }
-            i += bytes + (bytes & 1);
-        }
-        if (y >= rows)
-            return true;
-    }
-    return true;
-}
+// A DIB whose header, palette and channel masks have been read and whose pixel data has been
+// found to be there (all of it, unless run-length encoded).
+struct Layout {
+    Header h;
+    bool rle = false;
+    std::vector<QRgb> palette;
+    uint64_t at = 0;      // the pixel data
+    uint64_t stride = 0;  // bytes per stored row
+    Channel cr, cg, cb, ca;
+};
 
-}  // namespace
-
-std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOffset, bool withMask)
+std::optional<Layout> readLayout(ByteView dib, std::optional<uint64_t> pixelOffset, bool withMask)
 {
     auto hdr = dibheader::readHeader(dib);
     if (!hdr)
         return std::nullopt;
-    Header h = *hdr;
+    Layout l;
+    Header& h = l.h;
+    h = *hdr;
     if (withMask) {
         if (h.topDown)
             return std::nullopt;
@@ -105,12 +69,12 @@ std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOff
     }
     if (!imageSizeAllowed(h.width, h.height))
         return std::nullopt;
-    const bool rle = h.compression == BiRle8 || h.compression == BiRle4;
-    if (rle && (h.topDown || withMask || (h.compression == BiRle8) != (h.bitCount == 8) ||
-                (h.compression == BiRle4) != (h.bitCount == 4)))
+    l.rle = h.compression == BiRle8 || h.compression == BiRle4;
+    if (l.rle && (h.topDown || withMask || (h.compression == BiRle8) != (h.bitCount == 8) ||
+                  (h.compression == BiRle4) != (h.bitCount == 4)))
         return std::nullopt;
     const bool fields = h.compression == BiBitfields || h.compression == BiAlphaBitfields;
-    if (!rle && !fields && h.compression != BiRgb)
+    if (!l.rle && !fields && h.compression != BiRgb)
         return std::nullopt;
     if (fields && h.bitCount != 16 && h.bitCount != 32)
         return std::nullopt;
@@ -127,7 +91,6 @@ std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOff
         at += uint64_t(n) * 4;
     }
 
-    std::vector<QRgb> palette;
     if (h.bitCount <= 8) {
         uint64_t entries = h.colorsUsed ? h.colorsUsed : (1u << h.bitCount);
         if (h.core)
@@ -138,104 +101,198 @@ std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOff
         uint64_t limit = pixelOffset ? *pixelOffset : dib.size();
         for (uint64_t k = 0; k < entries && dib.has(at + k * stride, 3) && at + k * stride + 3 <= limit; ++k) {
             const unsigned char* p = dib.data() + at + k * stride;
-            palette.push_back(qRgb(p[2], p[1], p[0]));
+            l.palette.push_back(qRgb(p[2], p[1], p[0]));
         }
-        if (palette.empty())
+        if (l.palette.empty())
             return std::nullopt;
         at += entries * stride;
-        palette.resize(256, palette.empty() ? qRgb(0, 0, 0) : qRgb(0, 0, 0));
+        l.palette.resize(256, qRgb(0, 0, 0));
     }
-    if (pixelOffset)
-        at = *pixelOffset;
+    l.at = pixelOffset ? *pixelOffset : at;
+    l.stride = uint64_t((h.width * h.bitCount + 31) / 32) * 4;
 
-    const int64_t w = h.width, rows = h.height;
-    const uint64_t stride = uint64_t((w * h.bitCount + 31) / 32) * 4;
-    DibImage out;
-    out.bitCount = h.bitCount;
-    out.image = QImage(int(w), int(rows), QImage::Format_ARGB32);
-    if (out.image.isNull())
-        return std::nullopt;
-
-    if (rle) {
-        std::vector<uint8_t> idx;
-        ByteView src = dib.from(at);
-        if (src.empty())
+    if (l.rle) {
+        if (dib.from(l.at).empty())
             return std::nullopt;
-        decodeRle(src, h, idx);
-        for (int64_t y = 0; y < rows; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(out.image.scanLine(int(y)));
-            for (int64_t x = 0; x < w; ++x)
-                line[x] = palette[idx[size_t(y * w + x)]];
-        }
-        return out;
+        return l;
     }
-
     // Rows may lack the padding of the very last one, as many writers leave it off.
-    const uint64_t lastRow = uint64_t((w * h.bitCount + 7) / 8);
-    if (!dib.has(at, stride * uint64_t(rows - 1) + lastRow))
+    const uint64_t lastRow = uint64_t((h.width * h.bitCount + 7) / 8);
+    if (!dib.has(l.at, l.stride * uint64_t(h.height - 1) + lastRow))
         return std::nullopt;
 
-    Channel cr, cg, cb, ca;
     if (h.bitCount == 16 || h.bitCount == 32) {
         if (fields) {
-            cr = Channel(h.masks[0]);
-            cg = Channel(h.masks[1]);
-            cb = Channel(h.masks[2]);
-            ca = Channel(h.masks[3]);
+            l.cr = Channel(h.masks[0]);
+            l.cg = Channel(h.masks[1]);
+            l.cb = Channel(h.masks[2]);
+            l.ca = Channel(h.masks[3]);
         } else if (h.bitCount == 16) {
-            cr = Channel(0x7C00);
-            cg = Channel(0x03E0);
-            cb = Channel(0x001F);
+            l.cr = Channel(0x7C00);
+            l.cg = Channel(0x03E0);
+            l.cb = Channel(0x001F);
         } else {
-            cr = Channel(0x00FF0000);
-            cg = Channel(0x0000FF00);
-            cb = Channel(0x000000FF);
-            ca = Channel(withMask ? 0xFF000000 : 0);  // icons carry alpha; plain BMP files don't
+            l.cr = Channel(0x00FF0000);
+            l.cg = Channel(0x0000FF00);
+            l.cb = Channel(0x000000FF);
+            l.ca = Channel(withMask ? 0xFF000000 : 0);  // icons carry alpha; plain BMP files don't
         }
     }
+    return l;
+}
 
+// For each output column (row) the source column (row, counted from the top) at its centre.
+std::vector<int> sampled(int from, int length, int out)
+{
+    std::vector<int> at(static_cast<size_t>(out));
+    for (int i = 0; i < out; ++i)
+        at[size_t(i)] = from + int((int64_t(2 * i + 1) * length) / (int64_t(2) * out));
+    return at;
+}
+
+// Decodes the run-length data straight into the output: only pixels that land on a sampled
+// row and column are stored, so neither the work nor the memory follows the claimed size.
+void decodeRle(ByteView src, const Layout& l, const QRect& region, QImage& out)
+{
+    const int64_t w = l.h.width, rows = l.h.height;
+    const bool four = l.h.compression == BiRle4;
+    std::vector<int> colOut(size_t(region.width()), -1), rowOut(size_t(region.height()), -1);
+    const std::vector<int> xs = sampled(region.x(), region.width(), out.width());
+    const std::vector<int> ys = sampled(region.y(), region.height(), out.height());
+    for (int i = 0; i < out.width(); ++i)
+        colOut[size_t(xs[size_t(i)] - region.x())] = i;
+    for (int j = 0; j < out.height(); ++j)
+        rowOut[size_t(ys[size_t(j)] - region.y())] = j;
+
+    int64_t x = 0, y = 0;  // y counts from the bottom row
+    QRgb* line = nullptr;
+    auto seekRow = [&]() {
+        line = nullptr;
+        int64_t top = rows - 1 - y - region.y();
+        if (y < rows && top >= 0 && top < region.height() && rowOut[size_t(top)] >= 0)
+            line = reinterpret_cast<QRgb*>(out.scanLine(rowOut[size_t(top)]));
+    };
+    seekRow();
+    auto put = [&](int value) {
+        if (line) {
+            int64_t cx = x - region.x();
+            if (cx >= 0 && cx < region.width() && colOut[size_t(cx)] >= 0)
+                line[colOut[size_t(cx)]] = l.palette[size_t(value)];
+        }
+        ++x;
+    };
+    size_t i = 0;
+    while (i + 1 < src.size()) {
+        unsigned count = src.data()[i], value = src.data()[i + 1];
+        i += 2;
+        if (count > 0) {
+            for (unsigned k = 0; k < count && x < w; ++k)
+                put(four ? ((k & 1) ? (value & 15) : (value >> 4)) : int(value));
+            continue;
+        }
+        if (value == 0) {  // end of line
+            x = 0;
+            ++y;
+            seekRow();
+        } else if (value == 1) {  // end of bitmap
+            return;
+        } else if (value == 2) {  // delta
+            if (i + 1 >= src.size())
+                return;
+            x += src.data()[i];
+            y += src.data()[i + 1];
+            i += 2;
+            seekRow();
+        } else {  // absolute run of `value` pixels, padded to a 16-bit boundary
+            size_t bytes = four ? (value + 1) / 2 : value;
+            if (!src.has(i, bytes))
+                return;  // cut short: keep what was decoded
+            for (unsigned k = 0; k < value && x < w; ++k) {
+                unsigned b = src.data()[i + (four ? k / 2 : k)];
+                put(four ? ((k & 1) ? (b & 15) : (b >> 4)) : int(b));
+            }
+            i += bytes + (bytes & 1);
+        }
+        if (y >= rows)
+            return;
+    }
+}
+
+// The sampled pixels of region into out; whether any pixel carried alpha.
+bool decodePixels(ByteView dib, const Layout& l, const QRect& region, QImage& out)
+{
+    if (l.rle) {
+        out.fill(l.palette[0]);  // pixels the runs skip take colour 0
+        decodeRle(dib.from(l.at), l, region, out);
+        return false;
+    }
+    const std::vector<int> xs = sampled(region.x(), region.width(), out.width());
+    const std::vector<int> ys = sampled(region.y(), region.height(), out.height());
+    const int64_t rows = l.h.height;
+    const std::vector<QRgb>& palette = l.palette;
     bool anyAlpha = false;
-    for (int64_t r = 0; r < rows; ++r) {
-        const unsigned char* src = dib.data() + at + uint64_t(r) * stride;
-        int64_t y = h.topDown ? r : rows - 1 - r;
-        auto* line = reinterpret_cast<QRgb*>(out.image.scanLine(int(y)));
-        for (int64_t x = 0; x < w; ++x) {
+    for (int j = 0; j < out.height(); ++j) {
+        const int64_t y = ys[size_t(j)];
+        const int64_t r = l.h.topDown ? y : rows - 1 - y;
+        const unsigned char* src = dib.data() + l.at + uint64_t(r) * l.stride;
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(j));
+        for (int i = 0; i < out.width(); ++i) {
+            const int64_t x = xs[size_t(i)];
             QRgb c;
-            switch (h.bitCount) {
+            switch (l.h.bitCount) {
             case 1: c = palette[(src[x >> 3] >> (7 - (x & 7))) & 1]; break;
             case 4: c = palette[(x & 1) ? (src[x >> 1] & 15) : (src[x >> 1] >> 4)]; break;
             case 8: c = palette[src[x]]; break;
             case 16: {
                 uint32_t px = uint32_t(src[2 * x] | (src[2 * x + 1] << 8));
-                c = qRgba(cr(px), cg(px), cb(px), ca.mask ? ca(px) : 255);
+                c = qRgba(l.cr(px), l.cg(px), l.cb(px), l.ca.mask ? l.ca(px) : 255);
                 break;
             }
             case 24: c = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
             default: {
                 const unsigned char* p = src + 4 * x;
                 uint32_t px = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-                int a = ca.mask ? ca(px) : 255;
-                anyAlpha = anyAlpha || (ca.mask && a != 0);
-                c = qRgba(cr(px), cg(px), cb(px), a);
+                int a = l.ca.mask ? l.ca(px) : 255;
+                anyAlpha = anyAlpha || (l.ca.mask && a != 0);
+                c = qRgba(l.cr(px), l.cg(px), l.cb(px), a);
             }
             }
-            line[x] = c;
+            line[i] = c;
         }
     }
     // A 32-bit image whose alpha is zero throughout carries none: treat it as opaque.
-    if (ca.mask && !anyAlpha) {
-        for (int y = 0; y < out.image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(out.image.scanLine(y));
-            for (int x = 0; x < out.image.width(); ++x)
+    if (l.ca.mask && !anyAlpha) {
+        for (int y = 0; y < out.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x)
                 line[x] |= 0xFF000000u;
         }
     }
-    out.hasAlpha = ca.mask && anyAlpha;
+    return l.ca.mask && anyAlpha;
+}
+
+}  // namespace
+
+std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOffset, bool withMask)
+{
+    auto layout = readLayout(dib, pixelOffset, withMask);
+    if (!layout)
+        return std::nullopt;
+    const Layout& l = *layout;
+    const int64_t w = l.h.width, rows = l.h.height;
+    DibImage out;
+    out.bitCount = l.h.bitCount;
+    out.image = QImage(int(w), int(rows), QImage::Format_ARGB32);
+    if (out.image.isNull())
+        return std::nullopt;
+    out.hasAlpha = decodePixels(dib, l, QRect(0, 0, int(w), int(rows)), out.image);
 
     if (withMask) {
         out.mask = QImage(int(w), int(rows), QImage::Format_Grayscale8);
+        if (out.mask.isNull())
+            return std::nullopt;
         const uint64_t maskStride = uint64_t((w + 31) / 32) * 4;
-        const uint64_t maskAt = at + stride * uint64_t(rows);
+        const uint64_t maskAt = l.at + l.stride * uint64_t(rows);
         // 32-bit icons often omit a usable mask; their alpha then decides.
         const bool maskPresent = dib.has(maskAt, maskStride * uint64_t(rows));
         bool anyMaskBit = false;
@@ -253,7 +310,26 @@ std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOff
             return std::nullopt;
         if (out.hasAlpha && !anyMaskBit)
             out.mask = maskFromAlpha(out.image);
+        if (out.mask.isNull())
+            return std::nullopt;
     }
+    return out;
+}
+
+std::optional<QImage> decodeDibPart(ByteView dib, std::optional<uint64_t> pixelOffset, const QRect& region,
+                                    QSize size)
+{
+    auto layout = readLayout(dib, pixelOffset, false);
+    if (!layout)
+        return std::nullopt;
+    const QRect whole(0, 0, int(layout->h.width), int(layout->h.height));
+    if (region.isEmpty() || !whole.contains(region) || size.isEmpty() || size.width() > region.width() ||
+        size.height() > region.height())
+        return std::nullopt;
+    QImage out(size, QImage::Format_ARGB32);
+    if (out.isNull())
+        return std::nullopt;
+    decodePixels(dib, *layout, region, out);
     return out;
 }
 

@@ -24,4 +24,11 @@ struct DibImage {
 // nullopt for anything malformed, truncated or too large to be real.
 std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOffset, bool withMask);
 
+// Decodes only region of a DIB (image pixels, row 0 at the top), reduced to size by taking
+// for each pixel the source pixel at its centre, as GDI's stretching drops rows and columns.
+// For bitmaps inside metafiles, which need no more than they show: neither work nor memory
+// follows the size a header claims. region must lie within the image and size within region.
+std::optional<QImage> decodeDibPart(ByteView dib, std::optional<uint64_t> pixelOffset, const QRect& region,
+                                    QSize size);
+
 }  // namespace fern

@@ -229,15 +229,13 @@ std::optional<std::vector<IconDirEntry>> BasicExeResources<Bytes>::group(int ind
 template <typename Bytes>
 ByteView BasicExeResources<Bytes>::iconData(uint32_t id) const
 {
-    if (ne_) {
-        for (const Blob& b : neIcons_) {
-            if (b.id == id)
-                return file_.sub(b.offset, b.size);
-        }
-        return {};
-    }
+    // Sorted once by id (the first of equal ids stays first), so that taking every icon of
+    // a library of thousands costs a search each, not a walk of the table.
     if (!iconsRead_) {
-        peTypeEntries(RtIcon, icons_);
+        if (ne_)
+            icons_ = neIcons_;
+        else
+            peTypeEntries(RtIcon, icons_);
         std::stable_sort(icons_.begin(), icons_.end(), [](const Blob& a, const Blob& b) { return a.id < b.id; });
         iconsRead_ = true;
     }

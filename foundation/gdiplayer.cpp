@@ -3,6 +3,7 @@
 #include "codepages.h"
 
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 namespace fern {
@@ -118,23 +119,33 @@ void GdiPlayer::modifyWorldTransform(const QTransform& t, int mode)
     }
 }
 
+void GdiPlayer::setObjectCapacity(int count)
+{
+    capacity_ = count > 0 ? std::min<uint32_t>(uint32_t(count), kMaxObjects) : kMaxObjects;
+}
+
 int GdiPlayer::addObject(GdiObject object)
 {
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        if (std::holds_alternative<std::monostate>(objects_[i])) {
-            objects_[i] = std::move(object);
-            return int(i);
-        }
+    // Slots freed and then named by setObject are left behind on the heap: skip them.
+    while (!freeSlots_.empty() && objects_[freeSlots_.top()])
+        freeSlots_.pop();
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.top();
+        freeSlots_.pop();
+    } else if (objects_.size() < capacity_) {
+        slot = uint32_t(objects_.size());
+        objects_.emplace_back();
+    } else {
+        return -1;  // the table is full: GDI creates nothing, later selections find nothing
     }
-    if (objects_.size() >= 65536)
-        return -1;
-    objects_.push_back(std::move(object));
-    return int(objects_.size() - 1);
+    objects_[slot] = std::move(object);
+    return int(slot);
 }
 
 void GdiPlayer::setObject(uint32_t slot, GdiObject object)
 {
-    if (slot >= 65536)
+    if (slot >= kMaxObjects)
         return;
     if (slot >= objects_.size())
         objects_.resize(slot + 1);
@@ -143,9 +154,9 @@ void GdiPlayer::setObject(uint32_t slot, GdiObject object)
 
 void GdiPlayer::selectObject(uint32_t slot)
 {
-    if (slot >= objects_.size())
+    if (slot >= objects_.size() || !objects_[slot])
         return;
-    const GdiObject& o = objects_[slot];
+    const GdiObject& o = *objects_[slot];
     if (auto* pen = std::get_if<GdiPen>(&o))
         s_.pen = *pen;
     else if (auto* brush = std::get_if<GdiBrush>(&o))
@@ -178,8 +189,10 @@ void GdiPlayer::selectStockObject(uint32_t index)
 
 void GdiPlayer::deleteObject(uint32_t slot)
 {
-    if (slot < objects_.size())
-        objects_[slot] = std::monostate{};
+    if (slot < objects_.size() && objects_[slot]) {
+        objects_[slot].reset();
+        freeSlots_.push(slot);
+    }
 }
 
 void GdiPlayer::save()
@@ -530,18 +543,66 @@ void GdiPlayer::text(QPointF p, const QString& str, const std::vector<double>& d
         s_.current = p + QPointF(total / std::max(scaleX, 1e-9), 0);
 }
 
-void GdiPlayer::image(const QImage& img, const QRectF& dest, const QRectF& src)
+bool GdiPlayer::spendPixels(QSize& size, bool mayShrink)
 {
-    if (img.isNull() || s_.rop2 == 11)
+    const int64_t wanted = int64_t(size.width()) * size.height();
+    if (wanted <= 0)
+        return false;
+    if (wanted > pixelsLeft_) {
+        if (!mayShrink)
+            return false;
+        const double f = std::sqrt(double(pixelsLeft_) / double(wanted));
+        size = QSize(int(size.width() * f), int(size.height() * f));
+        if (size.isEmpty())
+            return false;
+    }
+    pixelsLeft_ -= int64_t(size.width()) * size.height();
+    return true;
+}
+
+void GdiPlayer::bitmap(QSize bitmapSize, const QRectF& dest, const QRectF& src, const BitmapDecoder& decode)
+{
+    if (s_.rop2 == 11 || bitmapSize.isEmpty() || dest.width() == 0 || dest.height() == 0)
+        return;
+    const QRectF wanted = src.normalized();
+    const QRect region = wanted.toAlignedRect() & QRect(QPoint(0, 0), bitmapSize);
+    if (region.isEmpty() || wanted.width() <= 0 || wanted.height() <= 0)
+        return;
+    // The part of dest that region covers (a negative extent mirrors, as in GDI).
+    const double fx = dest.width() / wanted.width(), fy = dest.height() / wanted.height();
+    const QRectF part(dest.left() + (region.left() - wanted.left()) * fx, dest.top() + (region.top() - wanted.top()) * fy,
+                      region.width() * fx, region.height() * fy);
+    const QTransform toDevice = toTarget() * painter_.transform();
+    const QRectF onDevice = toDevice.mapRect(part.normalized());
+    const QRectF device(0, 0, painter_.device()->width(), painter_.device()->height());
+    if (!onDevice.intersects(device))
+        return;
+    auto pixels = [](double extent, int most) { return std::clamp(int(std::ceil(std::min(extent, 1e9))), 1, most); };
+    QSize size(pixels(onDevice.width(), region.width()), pixels(onDevice.height(), region.height()));
+    if (!spendPixels(size, true))
+        return;
+    QImage img = decode(region, size);
+    if (img.isNull())
         return;
     painter_.save();
     painter_.setTransform(toTarget(), true);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter_.drawImage(dest.normalized(), dest.width() < 0 || dest.height() < 0
-                                              ? img.mirrored(dest.width() < 0, dest.height() < 0)
+    painter_.drawImage(part.normalized(), part.width() < 0 || part.height() < 0
+                                              ? img.mirrored(part.width() < 0, part.height() < 0)
                                               : img,
-                       src);
+                       QRectF(img.rect()));
     painter_.restore();
+}
+
+QImage GdiPlayer::patternImage(QSize bitmapSize, const BitmapDecoder& decode)
+{
+    const QRectF device(0, 0, painter_.device()->width(), painter_.device()->height());
+    const QRectF reach = painter_.transform().inverted().mapRect(device);
+    QSize size(std::clamp(int(std::ceil(std::min(reach.right(), 1e9))), 1, std::max(1, bitmapSize.width())),
+               std::clamp(int(std::ceil(std::min(reach.bottom(), 1e9))), 1, std::max(1, bitmapSize.height())));
+    if (bitmapSize.isEmpty() || !spendPixels(size, false))
+        return {};
+    return decode(QRect(QPoint(0, 0), size), size);
 }
 
 void GdiPlayer::beginPath()

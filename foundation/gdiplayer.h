@@ -10,6 +10,9 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QTransform>
+#include <functional>
+#include <optional>
+#include <queue>
 #include <variant>
 #include <vector>
 
@@ -38,6 +41,8 @@ using GdiObject = std::variant<std::monostate, GdiPen, GdiBrush, GdiFont>;
 
 class GdiPlayer {
 public:
+    static constexpr uint32_t kMaxObjects = 65536;
+
     // deviceToTarget maps the metafile's device space onto the painter's target.
     GdiPlayer(QPainter& painter, const QTransform& deviceToTarget);
     ~GdiPlayer();
@@ -65,7 +70,9 @@ public:
     int textCodePage() const;
     void setRop2(int rop) { s_.rop2 = rop; }
 
-    // Objects. WMF takes the lowest free slot; EMF names the slot.
+    // Objects. WMF takes the lowest free slot of a table of the header's size; EMF names the
+    // slot. A slot holding std::monostate is taken (palettes, regions), not free.
+    void setObjectCapacity(int count);
     int addObject(GdiObject object);
     void setObject(uint32_t slot, GdiObject object);
     void selectObject(uint32_t slot);
@@ -96,7 +103,16 @@ public:
     // spacing array of advances in logical units, optional clip/opaque rectangle.
     void text(QPointF p, const QString& text, const std::vector<double>& dx, const QRectF* rect, bool opaque,
               bool clipped);
-    void image(const QImage& img, const QRectF& dest, const QRectF& src);
+    // A bitmap's part `region` decoded at `size` (no larger than region), or a null image.
+    using BitmapDecoder = std::function<QImage(const QRect& region, QSize size)>;
+    // Draws the part src of a bitmap of bitmapSize pixels stretched over dest, decoding that
+    // part only and at most at the size it covers on the device.
+    void bitmap(QSize bitmapSize, const QRectF& dest, const QRectF& src, const BitmapDecoder& decode);
+    // The image a pattern brush tiles: as much of the bitmap as the device can show, since
+    // tiles are laid from the origin at one pixel each. Null when none can be had.
+    QImage patternImage(QSize bitmapSize, const BitmapDecoder& decode);
+    // The pixels the bitmaps of one playing may take together (see spendPixels).
+    static constexpr int64_t kPixelBudget = int64_t(16) * 1024 * 1024;
 
     // Paths.
     void beginPath();
@@ -133,12 +149,20 @@ private:
     void drawShape(const QPainterPath& path, bool fill, bool stroke);
     void addToPathOrDraw(const QPainterPath& path, bool fill, bool stroke);
     QPainterPath logicalPath(const QPainterPath& p) const { return toTarget().map(p); }
+    // Takes size's pixels from the playing's budget, shrinking size (keeping its aspect)
+    // when allowed and what is left does not hold it; false when nothing can be had.
+    bool spendPixels(QSize& size, bool mayShrink);
 
     QPainter& painter_;
     QTransform deviceToTarget_;
     State s_;
     std::vector<State> stack_;
-    std::vector<GdiObject> objects_;
+    // Direct slots, and the freed ones below the highest ever used, lowest on top: adding an
+    // object costs the same with 60,000 of them as with one.
+    std::vector<std::optional<GdiObject>> objects_;
+    std::priority_queue<uint32_t, std::vector<uint32_t>, std::greater<uint32_t>> freeSlots_;
+    uint32_t capacity_ = kMaxObjects;
+    int64_t pixelsLeft_ = kPixelBudget;
     bool inPath_ = false;
     QPainterPath path_;  // logical units
     QPainterPath targetClipBase_;

@@ -34,11 +34,15 @@ std::optional<std::vector<IconDirEntry>> readIconDirectory(ByteView file)
         e.offset = file.le32(size_t(at) + 12);
         if (e.bytes == 0 || !file.has(e.offset, e.bytes))
             continue;
-        // The directory's depth is often 0 or wrong; the image's own header is the truth.
-        if (auto peek = peekIconImage(file.sub(e.offset, e.bytes)))
-            e.bitCount = peek->bitCount;
-        else
+        // The directory's depth is often 0 or wrong, and so is its size: cursors taken from
+        // libraries say half their height, and a byte cannot say more than 256. The image's
+        // own header is the truth.
+        auto peek = peekIconImage(file.sub(e.offset, e.bytes));
+        if (!peek)
             continue;
+        e.bitCount = peek->bitCount;
+        e.width = peek->width;
+        e.height = peek->height;
         entries.push_back(e);
     }
     if (entries.empty())

@@ -22,7 +22,7 @@ struct IconDirEntry {
 bool isPngStream(ByteView data);
 
 // The directory of an ICO (type 1) or CUR (type 2) file; nullopt when it is not one or no
-// entry lies within the file with a readable header.
+// entry lies within the file with a readable header. Sizes and depths are the images' own.
 std::optional<std::vector<IconDirEntry>> readIconDirectory(ByteView file);
 
 // The entry to show: the best 32 x 32 one (highest depth), else the nearest size.

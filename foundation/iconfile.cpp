@@ -2,13 +2,13 @@
 
 #include "anireader.h"
 #include "apperror.h"
-#include "exeresources.h"
 #include "icoreader.h"
 #include "mappedfile.h"
 #include "pagedfile.h"
 
 #include <QFile>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,34 +40,47 @@ Icon single(IconImage img)
 
 }  // namespace
 
-int iconCountOf(ByteView file)
+IconFile::IconFile(ByteView file) : file_(file) { read(); }
+
+IconFile::IconFile(const QString& path) : mapped_(std::make_shared<const MappedFile>(path)), file_(mapped_->bytes())
 {
-    if (auto exe = ExeResources::open(file))
-        return exe->groupCount();
-    if (readIconDirectory(file))
-        return 1;
-    if (isAniFile(file))
-        return readAniFile(file) ? 1 : 0;
-    return 0;
+    read();
 }
 
-std::optional<Icon> iconOf(ByteView file, int index)
+void IconFile::read()
 {
-    if (index < 0)
+    exe_ = ExeResources::open(file_);
+    if (exe_)
+        count_ = exe_->groupCount();
+    else if (readIconDirectory(file_))
+        count_ = 1;
+    else
+        count_ = aniHasFrame(file_) ? 1 : 0;
+}
+
+std::optional<Icon> IconFile::icon(int index) const
+{
+    if (index < 0 || index >= count_)
         return std::nullopt;
-    if (auto exe = ExeResources::open(file)) {
-        if (auto img = groupImage(*exe, index))
+    try {
+        if (exe_) {
+            if (auto img = groupImage(*exe_, index))
+                return single(std::move(*img));
+            return std::nullopt;
+        }
+        if (isAniFile(file_))
+            return readAniFile(file_);
+        if (auto img = readIcoFile(file_))
             return single(std::move(*img));
-        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        // An image too large for the memory left is an icon that cannot be read.
     }
-    if (index != 0)
-        return std::nullopt;
-    if (isAniFile(file))
-        return readAniFile(file);
-    if (auto img = readIcoFile(file))
-        return single(std::move(*img));
     return std::nullopt;
 }
+
+int iconCountOf(ByteView file) { return IconFile(file).count(); }
+
+std::optional<Icon> iconOf(ByteView file, int index) { return IconFile(file).icon(index); }
 
 int iconCountOfFile(const QString& path)
 {
@@ -89,8 +102,7 @@ int iconCountOfFile(const QString& path)
             return *count;
     }
     try {
-        MappedFile f(path);
-        return iconCountOf(f.bytes());
+        return IconFile(path).count();
     } catch (const AppError&) {
         return 0;
     }
@@ -99,8 +111,7 @@ int iconCountOfFile(const QString& path)
 std::optional<Icon> iconOfFile(const QString& path, int index)
 {
     try {
-        MappedFile f(path);
-        return iconOf(f.bytes(), index);
+        return IconFile(path).icon(index);
     } catch (const AppError&) {
         return std::nullopt;
     }

@@ -46,6 +46,14 @@ std::shared_ptr<const Icon> iconForHandle(HICON handle)
     return it == handles().end() ? nullptr : it->second;
 }
 
+int iconStepCount(HICON handle)
+{
+    auto icon = iconForHandle(handle);
+    if (!icon)
+        return 0;
+    return icon->animated ? icon->stepCount() : 1;
+}
+
 int liveIconHandles() { return int(handles().size()); }
 
 void drawIconImage(Surface& surface, const IconImage& icon, int x, int y, int width, int height, int flags)

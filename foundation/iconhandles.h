@@ -29,6 +29,11 @@ constexpr int DI_NORMAL = 3;
 bool DrawIconEx(Surface& surface, int x, int y, HICON handle, int width, int height, int step, intptr_t brush,
                 int flags);
 
+// The steps DrawIconEx can draw of the icon behind handle: an animated cursor's steps, 1 for
+// a plain icon (which draws at any step), 0 for a handle that is not live. Loops over an
+// icon's frames end here, not at the first step that fails to draw.
+int iconStepCount(HICON handle);
+
 // A handle for an icon made in the program (the image list's icons).
 HICON registerIcon(Icon icon);
 // The icon behind a live handle, or nullptr.

@@ -15,6 +15,8 @@ const IconImage* Icon::frameForStep(int step) const
 QImage maskFromAlpha(const QImage& argb)
 {
     QImage mask(argb.size(), QImage::Format_Grayscale8);
+    if (mask.isNull())
+        return mask;  // no memory for it: a null mask, never a write through a null line
     for (int y = 0; y < argb.height(); ++y) {
         const auto* c = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         uchar* m = mask.scanLine(y);

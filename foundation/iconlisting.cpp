@@ -18,18 +18,11 @@ std::vector<IconListing> listAni(ByteView file)
 {
     IconListing first;
     int frames = 0;
-    forEachRiffChunk(file.from(12), [&](const RiffChunk& c) {
-        if (isChunk(c, "LIST") && c.body.startsWith("fram", 4)) {
-            forEachRiffChunk(c.body.from(4), [&](const RiffChunk& f) {
-                if (!isChunk(f, "icon"))
-                    return true;
-                if (auto entries = readIconDirectory(f.body)) {
-                    if (frames == 0)
-                        first = listed(*entries);
-                    ++frames;
-                }
-                return uint32_t(frames) < kMaxAniFrames;
-            });
+    forEachAniFrame(file, [&](ByteView frame) {
+        if (auto entries = readIconDirectory(frame)) {
+            if (frames == 0)
+                first = listed(*entries);
+            ++frames;
         }
         return true;
     });

@@ -31,6 +31,8 @@ std::optional<IconImage> decodePng(ByteView data)
     icon.hasAlpha = img.hasAlphaChannel();
     icon.bitCount = 32;
     icon.mask = maskFromAlpha(icon.color);
+    if (icon.color.isNull() || icon.mask.isNull())
+        return std::nullopt;  // the memory for it could not be had
     return icon;
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace fern {
 
@@ -72,26 +73,58 @@ GdiFont fontFrom(ByteView v, uint64_t at, bool wide)
     return f;
 }
 
-std::optional<QImage> dibFrom(ByteView record, uint64_t offBmi, uint64_t cbBmi, uint64_t offBits, uint64_t cbBits)
+// A bitmap stored in a record: where its DIB and pixels are and the size its header gives.
+// Nothing is decoded here; the player decodes what it draws.
+struct DibRef {
+    ByteView dib;
+    std::optional<uint64_t> pixels;
+    QSize size;
+
+    GdiPlayer::BitmapDecoder decoder() const
+    {
+        return [dib = dib, pixels = pixels](const QRect& region, QSize out) {
+            return decodeDibPart(dib, pixels, region, out).value_or(QImage());
+        };
+    }
+};
+
+std::optional<DibRef> dibFrom(ByteView record, uint64_t offBmi, uint64_t cbBmi, uint64_t offBits, uint64_t cbBits)
 {
     if (cbBmi == 0 || !record.has(offBmi, cbBmi) || (cbBits && !record.has(offBits, cbBits)))
         return std::nullopt;
-    ByteView dib = record.from(offBmi);
-    std::optional<uint64_t> pixels;
+    DibRef ref;
+    ref.dib = record.from(offBmi);
     if (cbBits && offBits >= offBmi)
-        pixels = offBits - offBmi;
-    auto decoded = decodeDib(dib, pixels, false);
-    if (!decoded)
+        ref.pixels = offBits - offBmi;
+    auto header = peekDibHeader(ref.dib, false);
+    if (!header)
         return std::nullopt;
-    return decoded->image;
+    ref.size = QSize(header->width, header->height);
+    return ref;
+}
+
+void drawDib(GdiPlayer& gdi, const std::optional<DibRef>& ref, const QRectF& dst, const QRectF& src)
+{
+    if (ref)
+        gdi.bitmap(ref->size, dst, src, ref->decoder());
+}
+
+GdiBrush patternBrush(GdiPlayer& gdi, const std::optional<DibRef>& ref)
+{
+    GdiBrush b{5, 0, 0, {}};
+    if (ref)
+        b.pattern = gdi.patternImage(ref->size, ref->decoder());
+    return b;
 }
 
 // ---- WMF --------------------------------------------------------------------------------
 
-void playWmf(const QByteArray& bytes, uint64_t start, const QRectF& frame, QPainter& painter, const QRectF& target)
+void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRectF& frame, QPainter& painter,
+             const QRectF& target)
 {
     ByteView file(bytes.constData(), size_t(bytes.size()));
     GdiPlayer gdi(painter, QTransform());
+    gdi.setObjectCapacity(objectCount);
     gdi.setMapMode(8);
     gdi.setViewportOrg(target.left(), target.top());
     gdi.setViewportExt(target.width(), target.height());
@@ -118,8 +151,7 @@ void playWmf(const QByteArray& bytes, uint64_t start, const QRectF& frame, QPain
             return QRectF(s16(r, off + 6), s16(r, off + 4), s16(r, off + 2), s16(r, off));
         };
         auto blit = [&](const QRectF& dst, const QRectF& src, uint64_t dibAt) {
-            if (auto img = dibFrom(r, dibAt, r.size() - std::min<uint64_t>(r.size(), dibAt), 0, 0))
-                gdi.image(*img, dst, src);
+            drawDib(gdi, dibFrom(r, dibAt, r.size() - std::min<uint64_t>(r.size(), dibAt), 0, 0), dst, src);
         };
         auto rectLTRB = [&](uint64_t off) {  // stored bottom, right, top, left
             return QRectF(QPointF(s16(r, p + off + 6), s16(r, p + off + 4)),
@@ -146,13 +178,9 @@ void playWmf(const QByteArray& bytes, uint64_t start, const QRectF& frame, QPain
             gdi.addObject(GdiBrush{r.u16(p).value_or(0), colorRef(r, p + 2), r.u16(p + 6).value_or(0), {}});
             break;
         case 0x02FB: gdi.addObject(fontFrom(r, p, false)); break;
-        case 0x0142: {  // DIBCREATEPATTERNBRUSH
-            GdiBrush b{5, 0, 0, {}};
-            if (auto img = dibFrom(r, p + 4, r.size() > p + 4 ? r.size() - p - 4 : 0, 0, 0))
-                b.pattern = *img;
-            gdi.addObject(b);
+        case 0x0142:  // DIBCREATEPATTERNBRUSH
+            gdi.addObject(patternBrush(gdi, dibFrom(r, p + 4, r.size() > p + 4 ? r.size() - p - 4 : 0, 0, 0)));
             break;
-        }
         case 0x00F7:  // CREATEPALETTE, CREATEPATTERNBRUSH, CREATEREGION: slots only
         case 0x01F9:
         case 0x06FF: gdi.addObject(std::monostate{}); break;
@@ -338,13 +366,9 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
         case 38: gdi.setObject(w32(r, 8), GdiPen{int(w32(r, 12)), double(s32(r, 16)), colorRef(r, 24)}); break;
         case 95: gdi.setObject(w32(r, 8), GdiPen{int(w32(r, 28) & 0xF), double(w32(r, 32)), colorRef(r, 40)}); break;
         case 39: gdi.setObject(w32(r, 8), GdiBrush{int(w32(r, 12)), colorRef(r, 16), int(w32(r, 20)), {}}); break;
-        case 94: {  // CREATEDIBPATTERNBRUSHPT
-            GdiBrush b{5, 0, 0, {}};
-            if (auto img = dibFrom(r, w32(r, 16), w32(r, 20), w32(r, 24), w32(r, 28)))
-                b.pattern = *img;
-            gdi.setObject(w32(r, 8), b);
+        case 94:  // CREATEDIBPATTERNBRUSHPT
+            gdi.setObject(w32(r, 8), patternBrush(gdi, dibFrom(r, w32(r, 16), w32(r, 20), w32(r, 24), w32(r, 28))));
             break;
-        }
         case 82: gdi.setObject(w32(r, 8), fontFrom(r, 12, true)); break;
         case 42: gdi.ellipse(rectl(8)); break;
         case 43: gdi.rectangle(rectl(8)); break;
@@ -414,8 +438,7 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
         case 81: {  // STRETCHDIBITS
             QRectF dst(s32(r, 24), s32(r, 28), s32(r, 72), s32(r, 76));
             QRectF src(s32(r, 32), s32(r, 36), s32(r, 40), s32(r, 44));
-            if (auto img = dibFrom(r, w32(r, 48), w32(r, 52), w32(r, 56), w32(r, 60)))
-                gdi.image(*img, dst, src);
+            drawDib(gdi, dibFrom(r, w32(r, 48), w32(r, 52), w32(r, 56), w32(r, 60)), dst, src);
             break;
         }
         case 76:
@@ -430,8 +453,7 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
             }
             QRectF src(s32(r, 44), s32(r, 48), type == 77 ? s32(r, 100) : dst.width(),
                        type == 77 ? s32(r, 104) : dst.height());
-            if (auto img = dibFrom(r, w32(r, 84), cbBmi, w32(r, 92), w32(r, 96)))
-                gdi.image(*img, dst, src);
+            drawDib(gdi, dibFrom(r, w32(r, 84), cbBmi, w32(r, 92), w32(r, 96)), dst, src);
             break;
         }
         default: break;  // GDICOMMENT (and EMF+ within it) and the rest: ignored
@@ -479,6 +501,7 @@ std::optional<Metafile> Metafile::parse(const QByteArray& input)
         (*version != 0x0300 && *version != 0x0100))
         return std::nullopt;
     m.recordsAt_ = at + 18;
+    m.objectCount_ = v.u16(at + 10).value_or(0);
     if (!m.placeableBox_) {
         auto window = wmfWindow(v, m.recordsAt_);
         if (!window)
@@ -497,10 +520,14 @@ std::optional<Metafile> Metafile::parse(const QByteArray& input)
 
 void Metafile::play(QPainter& painter, const QRectF& target) const
 {
-    if (format_ == Format::Emf)
-        playEmf(bytes_, frame_, painter, target);
-    else
-        playWmf(bytes_, recordsAt_, frame_, painter, target);
+    try {
+        if (format_ == Format::Emf)
+            playEmf(bytes_, frame_, painter, target);
+        else
+            playWmf(bytes_, recordsAt_, objectCount_, frame_, painter, target);
+    } catch (const std::bad_alloc&) {
+        // Out of memory part-way: what was drawn stays, the rest of the records are skipped.
+    }
 }
 
 }  // namespace fern

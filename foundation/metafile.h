@@ -21,7 +21,8 @@ public:
 
     Format format() const { return format_; }
     QSize himetric() const { return himetric_; }
-    // Plays every record, mapping the picture's frame onto target.
+    // Plays every record, mapping the picture's frame onto target. The bitmaps inside are
+    // decoded no larger than they are drawn and together within GdiPlayer::kPixelBudget.
     void play(QPainter& painter, const QRectF& target) const;
 
 private:
@@ -30,6 +31,7 @@ private:
     QSize himetric_;
     // WMF: where the records start and the placeable bounding box, if any.
     uint64_t recordsAt_ = 0;
+    int objectCount_ = 0;  // WMF: the object table's size from the header
     std::optional<QRect> placeableBox_;
     // The logical rectangle that maps onto the target (WMF) or the frame in device units (EMF).
     QRectF frame_;

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <new>
 
 namespace fern {
 
@@ -119,7 +120,8 @@ std::optional<Picture> decodeBmp(ByteView v, double ppi)
 
 }  // namespace
 
-Picture decodePicture(const QByteArray& bytes, QSize previewSize, double ppi)
+namespace {
+Picture decodeKnownPicture(const QByteArray& bytes, QSize previewSize, double ppi)
 {
     ByteView v(bytes.constData(), size_t(bytes.size()));
     if (auto p = decodeBmp(v, ppi))
@@ -137,6 +139,17 @@ Picture decodePicture(const QByteArray& bytes, QSize previewSize, double ppi)
     if (auto svg = SvgDrawing::parse(bytes))
         return Picture::fromSvg(std::move(svg));
     throw AppError(err::InvalidPicture);
+}
+}  // namespace
+
+Picture decodePicture(const QByteArray& bytes, QSize previewSize, double ppi)
+{
+    try {
+        return decodeKnownPicture(bytes, previewSize, ppi);
+    } catch (const std::bad_alloc&) {
+        // A picture too large for the memory left is not one this program can show.
+        throw AppError(err::InvalidPicture);
+    }
 }
 
 Picture loadPicture(const QString& path, QSize previewSize, double ppi)

@@ -39,4 +39,27 @@ void forEachRiffChunk(ByteView list, Visit visit)
     }
 }
 
+// Calls visit(frame) with the bytes of each "icon" chunk in the "LIST" "fram" chunks of an
+// animated cursor, at most kMaxAniFrames of them, until it returns false. Nothing is decoded.
+template <typename Visit>
+void forEachAniFrame(ByteView file, Visit visit)
+{
+    uint32_t seen = 0;
+    bool go = true;
+    forEachRiffChunk(file.from(12), [&](const RiffChunk& c) {
+        if (isChunk(c, "LIST") && c.body.startsWith("fram", 4)) {
+            forEachRiffChunk(c.body.from(4), [&](const RiffChunk& f) {
+                if (seen >= kMaxAniFrames)
+                    return go = false;
+                if (isChunk(f, "icon")) {
+                    ++seen;
+                    go = visit(f.body);
+                }
+                return go;
+            });
+        }
+        return go;
+    });
+}
+
 }  // namespace fern

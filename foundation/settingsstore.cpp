@@ -1,11 +1,13 @@
 #include "settingsstore.h"
 
+#include "apperror.h"
+#include "atomicfile.h"
+#include "nativenames.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <memory>
@@ -14,6 +16,14 @@
 namespace fern {
 
 namespace {
+
+// A byte of a file name that is not UTF-8 (0x80 to 0xFF, written "\xHH"), or -1.
+int carriedByte(QStringView hex)
+{
+    bool ok = false;
+    const int v = hex.toInt(&ok, 16);
+    return ok && hex.size() == 2 && v >= 0x80 && v <= 0xFF ? v : -1;
+}
 
 QString unescape(QStringView raw)
 {
@@ -29,7 +39,10 @@ QString unescape(QStringView raw)
                 out += u'\r';
             else if (n == u't')
                 out += u'\t';
-            else
+            else if (const int b = n == u'x' ? carriedByte(raw.mid(i + 1, 2)) : -1; b >= 0) {
+                out += QChar(char16_t(0xDC00 + b));
+                i += 2;
+            } else
                 out += n;
         } else {
             out += c;
@@ -51,19 +64,86 @@ QString escape(const QString& value)
             out += QStringLiteral("\\r");
         else if (c == u'\t')
             out += QStringLiteral("\\t");
+        else if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF && !(out.size() && out.back().isHighSurrogate()))
+            out += QStringLiteral("\\x") + QString::number(c.unicode() - 0xDC00, 16).toUpper();
         else
             out += c;
     }
     return out;
 }
 
-void syncFolder(const QString& folder)
+// Settings are a few hundred bytes. A file far beyond that is read up to here (whole lines)
+// and counts as damaged, so that all of it is copied aside before it is replaced.
+constexpr qint64 kReadLimit = 64 * 1024 * 1024;
+
+// mkdir -p on the file system's own bytes.
+bool makeFolders(const QByteArray& folder)
 {
-    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    struct stat st;
+    if (folder.isEmpty() || ::stat(folder.constData(), &st) == 0)
+        return folder.isEmpty() || S_ISDIR(st.st_mode);
+    const qsizetype slash = folder.lastIndexOf('/');
+    if (slash > 0 && !makeFolders(folder.left(slash)))
+        return false;
+    return ::mkdir(folder.constData(), 0777) == 0 || errno == EEXIST;
+}
+
+// Reads up to limit bytes of an open file; false on a read error.
+bool readUpTo(int fd, qint64 limit, QByteArray* out)
+{
+    char buffer[65536];
+    while (out->size() < limit) {
+        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(qint64(sizeof buffer), limit - out->size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        out->append(buffer, qsizetype(n));
     }
+    return true;
+}
+
+// Copies every byte of from into a new file to, which must not exist yet. Returns 0 or errno.
+int copyWhole(const QByteArray& from, const QByteArray& to)
+{
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return e;
+    }
+    int e = 0;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            e = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && e == 0;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0 && errno != EINTR)
+                e = errno;
+            done += w > 0 ? w : 0;
+        }
+        if (e)
+            break;
+    }
+    if (e == 0 && ::fsync(out) != 0)
+        e = errno;
+    if (::close(out) != 0 && e == 0)
+        e = errno;
+    ::close(in);
+    if (e)
+        ::unlink(to.constData());
+    return e;
 }
 
 }  // namespace
@@ -72,9 +152,11 @@ SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {}
 
 QString SettingsStore::defaultPath()
 {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
+    QString base = environmentName("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !base.startsWith(u'/')) {
+        QString home = environmentName("HOME");
+        base = (home.startsWith(u'/') ? home : QDir::homePath()) + QStringLiteral("/.config");
+    }
     return base + QStringLiteral("/fernscope/fernscope.ini");
 }
 
@@ -83,7 +165,8 @@ void SettingsStore::reloadIfChanged() const
     // Every write replaces the file by renaming a new one over it, so a change of inode,
     // modification time or size tells that another writer (or run) changed it.
     struct stat st;
-    if (::stat(QFile::encodeName(path_).constData(), &st) != 0) {
+    const QByteArray native = nativeName(path_);
+    if (::stat(native.constData(), &st) != 0) {
         if (loadedOnce_ && state_ == FileState::Missing)
             return;
         entries_.clear();
@@ -99,27 +182,26 @@ void SettingsStore::reloadIfChanged() const
     loadedOnce_ = true;
     loadedStamp_ = stamp;
     entries_.clear();
-    QFile file(path_);
-    // Settings are a few hundred bytes; anything beyond a few MB is not ours to parse.
-    constexpr qint64 maxBytes = 4 * 1024 * 1024;
-    if (S_ISDIR(st.st_mode) || !file.open(QIODevice::ReadOnly)) {
+    salvaged_ = false;  // new contents: if damaged, they are kept aside afresh
+    // A folder, pipe or device in the file's place is nothing we can read (or keep).
+    const int fd = S_ISREG(st.st_mode) ? ::open(native.constData(), O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0) {
         state_ = FileState::Unreadable;
         return;
     }
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
+    QByteArray bytes;
+    const bool read = readUpTo(fd, kReadLimit + 1, &bytes);
+    ::close(fd);
+    if (!read) {
         state_ = FileState::Unreadable;
         return;
     }
-    state_ = FileState::Ok;
-    if (bytes.size() > maxBytes) {
-        state_ = FileState::Damaged;
-        damagedBytes_ = bytes;
-        return;
-    }
+    const bool oversize = bytes.size() > kReadLimit;
+    if (oversize)
+        bytes.truncate(bytes.lastIndexOf('\n') + 1);  // whole lines only
     parse(bytes);
-    if (state_ == FileState::Damaged)
-        damagedBytes_ = bytes;
+    if (oversize)
+        state_ = FileState::Damaged;
 }
 
 void SettingsStore::parse(const QByteArray& bytes) const
@@ -208,36 +290,55 @@ QByteArray SettingsStore::serialise() const
     return out.toUtf8();
 }
 
+bool SettingsStore::keepDamagedCopy(QString* why)
+{
+    // Every earlier copy is kept too: the first free name of ".damaged", ".damaged.1", ...
+    const QByteArray from = nativeName(path_);
+    for (int n = 0; n < 10000; ++n) {
+        const QString to = path_ + QStringLiteral(".damaged") + (n ? u'.' + QString::number(n) : QString());
+        const int e = copyWhole(from, nativeName(to));
+        if (e == EEXIST)
+            continue;
+        if (e != 0) {
+            *why = QStringLiteral("the damaged settings file ") + displayName(path_) +
+                   QStringLiteral(" could not be kept aside: ") + errorFromErrno(e).description();
+            return false;
+        }
+        salvagePath_ = to;
+        return true;
+    }
+    *why = QStringLiteral("the damaged settings file ") + displayName(path_) +
+           QStringLiteral(" could not be kept aside: too many earlier copies");
+    return false;
+}
+
 bool SettingsStore::writeFile(QString* why)
 {
-    QFileInfo info(path_);
-    if (!QDir().mkpath(info.absolutePath())) {
-        *why = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
+    const QString folder = path_.left(path_.lastIndexOf(u'/'));
+    if (!folder.isEmpty() && !makeFolders(nativeName(folder))) {
+        *why = QStringLiteral("cannot create the folder ") + displayName(folder);
         return false;
     }
     if (state_ == FileState::Unreadable) {
         // We could not read what is there, so we cannot keep it: leave it alone.
-        *why = QStringLiteral("the settings file %1 cannot be read, so it is not replaced").arg(path_);
+        *why = QStringLiteral("the settings file ") + displayName(path_) +
+               QStringLiteral(" cannot be read, so it is not replaced");
         return false;
     }
     if (state_ == FileState::Damaged && !salvaged_) {
-        QSaveFile keep(salvagePath());
-        if (!keep.open(QIODevice::WriteOnly) || keep.write(damagedBytes_) != damagedBytes_.size() || !keep.commit()) {
-            *why = QStringLiteral("the damaged settings file %1 could not be kept aside").arg(path_);
+        if (!keepDamagedCopy(why))
             return false;
-        }
         salvaged_ = true;
     }
-    QSaveFile file(path_);
-    QByteArray bytes = serialise();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *why = QStringLiteral("%1: %2").arg(path_, file.errorString());
+    try {
+        writeFileAtomically(path_, serialise());
+    } catch (const AppError& e) {
+        *why = displayName(path_) + QStringLiteral(": ") + e.description();
         return false;
     }
-    syncFolder(info.absolutePath());
     // What we wrote is what we hold: note the new file so it is not read back needlessly.
     struct stat st;
-    if (::stat(QFile::encodeName(path_).constData(), &st) == 0)
+    if (::stat(nativeName(path_).constData(), &st) == 0)
         loadedStamp_ = {uint64_t(st.st_ino), int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec),
                         int64_t(st.st_size)};
     loadedOnce_ = true;

@@ -4,8 +4,11 @@
 // Absent and empty are different values here; section and key names match without regard
 // to case; every write replaces the file atomically and durably. A file that cannot be read
 // or parsed reads as empty (or as what could be salvaged) and is never overwritten blindly:
-// its bytes are kept beside it before the first write, and an unreadable file is not
-// written at all. A failed write is reported once through the reporter.
+// all its bytes are copied beside it before the first write, as "fernscope.ini.damaged"
+// or, when that name is taken by an earlier copy, ".damaged.1", ".damaged.2" and so on;
+// an unreadable file is not written at all. A failed write is reported once through the
+// reporter. Values may hold file names whose bytes are not UTF-8 (see nativenames.h): such
+// a byte is stored as "\xHH", so the file stays UTF-8 and the name comes back unchanged.
 
 #include <QList>
 #include <QString>
@@ -26,7 +29,8 @@ public:
 
     FileState fileState() const;
     const QString& path() const { return path_; }
-    QString salvagePath() const { return path_ + QStringLiteral(".damaged"); }
+    // Where the damaged file's bytes were last kept; empty until then.
+    QString salvagePath() const { return salvagePath_; }
 
     void setWriteFailureReporter(std::function<void(const QString& message)> reporter);
 
@@ -45,6 +49,7 @@ private:
     void parse(const QByteArray& bytes) const;
     QByteArray serialise() const;
     bool writeFile(QString* why);
+    bool keepDamagedCopy(QString* why);
     Entry* find(const QString& section, const QString& key) const;
     void reportOnce(const QString& message);
 
@@ -58,8 +63,8 @@ private:
     };
     mutable FileStamp loadedStamp_;
     mutable bool loadedOnce_ = false;
-    mutable QByteArray damagedBytes_;
-    bool salvaged_ = false;
+    mutable bool salvaged_ = false;
+    QString salvagePath_;
     bool reported_ = false;
     std::function<void(const QString&)> reporter_;
 };

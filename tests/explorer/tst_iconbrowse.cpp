@@ -243,6 +243,20 @@ private slots:
         QCOMPARE(*viewer->surface().pixel(34 * 2 + 3, 3), kColours[2]);
     }
 
+    void plainIconNamedAniInTheViewer()
+    {
+        // Drawing any step of a plain icon succeeds: the frames end at its one step.
+        env->touch("plain.ani", makeIco({colouredIcon(kColours[1])}));
+        start();
+        form->action("preview")->setChecked(true);
+        click("plain.ani");
+        auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Graphic Viewer [plain.ani] {Icons/Frames = 1}"));
+        QCOMPARE(*viewer->surface().pixel(3, 3), kColours[1]);
+        QCOMPARE(viewer->surface().height(), 34 * 4);
+    }
+
     void extractBitmapRenderings_data()
     {
         QTest::addColumn<QString>("iconsize");

@@ -219,6 +219,32 @@ private slots:
         QCOMPARE(aniListing.size(), size_t(1));
         QCOMPARE(aniListing[0].frames, 3);
     }
+
+    void listingTakesSizesFromTheImages_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        // Cursors taken from libraries keep the group's directory, which counts the mask in
+        // the height and so says half of it.
+        IcoImage cursor = icoImage(solidImage(32, 32, qRgb(1, 2, 3)), 4);
+        cursor.height = 16;
+        QTest::newRow("cursor directory says 32x16") << makeIco({cursor}, true) << QSize(32, 32);
+        // A directory byte cannot say more than 256.
+        QByteArray big = makeIco({pngImage(solidImage(1024, 1024, qRgb(1, 2, 3)))}, true);
+        QTest::newRow("ani frame of 1024") << makeAni({big, big}) << QSize(1024, 1024);
+        IcoImage wrong = icoImage(solidImage(16, 16, qRgb(1, 2, 3)), 8);
+        wrong.width = wrong.height = 48;
+        QTest::newRow("icon directory says 48") << makeIco({wrong}) << QSize(16, 16);
+    }
+    void listingTakesSizesFromTheImages()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        auto listing = listIcons(ByteView(bytes.constData(), size_t(bytes.size())));
+        QCOMPARE(listing.size(), size_t(1));
+        QVERIFY(listing[0].readable);
+        QCOMPARE(QSize(listing[0].width, listing[0].height), size);
+    }
 };
 
 QTEST_MAIN(TestIcons)

@@ -1,3 +1,4 @@
+#include "nativenames.h"
 #include "settingsstore.h"
 #include "settingvalues.h"
 
@@ -97,6 +98,64 @@ private slots:
         useSettingsFile(iniPath());
         QCOMPARE(readsetting(QStringLiteral("startmin")), QStringLiteral("1"));
         QCOMPARE(settingsStore().fileState(), SettingsStore::FileState::Ok);
+    }
+
+    void largeFilesAreReadWhole()
+    {
+        // Far beyond what settings need, but every line is read and nothing is thrown away.
+        QByteArray bytes = "[Startup]\nmaskcol=7\n";
+        const QByteArray filler = "; " + QByteArray(98, 'c') + '\n';
+        while (bytes.size() < 5 * 1024 * 1024)
+            bytes += filler;
+        bytes += "peditor=gimp\n";
+        writeRaw(bytes);
+        useSettingsFile(iniPath());
+        QCOMPARE(settingsStore().fileState(), SettingsStore::FileState::Ok);
+        QCOMPARE(readsetting(QStringLiteral("maskcol")), QStringLiteral("7"));
+        QCOMPARE(readsetting(QStringLiteral("peditor")), QStringLiteral("gimp"));
+    }
+
+    void everyDamagedFileIsKeptWhole()
+    {
+        // A large damaged file is copied whole, and a later damage does not overwrite the
+        // copy of an earlier one, whether this run or a later one finds it.
+        QByteArray big = "[Startup]\nmaskcol=7\n";
+        while (big.size() < 5 * 1024 * 1024)
+            big += QByteArray("garbage without an equals sign \0\x01\xfe\n", 35);
+        big += "peditor=gimp\n";
+        const QList<QByteArray> damages{big, QByteArray("[Startup]\nmaskcol=8\n[cut", 24),
+                                        QByteArray("\xff\xfe\0binary", 9)};
+        const QStringList copies{iniPath() + ".damaged", iniPath() + ".damaged.1", iniPath() + ".damaged.2"};
+        for (int i = 0; i < damages.size(); ++i) {
+            writeRaw(damages[i]);
+            if (i != 1)
+                useSettingsFile(iniPath());  // the second damage is found by the same store
+            QCOMPARE(settingsStore().fileState(), SettingsStore::FileState::Damaged);
+            if (i == 0) {
+                QCOMPARE(readsetting(QStringLiteral("maskcol")), QStringLiteral("7"));
+                QCOMPARE(readsetting(QStringLiteral("peditor")), QStringLiteral("gimp"));
+            }
+            writesetting(QStringLiteral("startmin"), QString::number(i));
+            QCOMPARE(settingsStore().salvagePath(), copies[i]);
+            for (int k = 0; k <= i; ++k)
+                QVERIFY2(readRaw(copies[k]) == damages[k], qPrintable(copies[k]));
+            QCOMPARE(settingsStore().fileState(), SettingsStore::FileState::Ok);
+        }
+        QVERIFY(!QFile::exists(iniPath() + ".damaged.3"));
+    }
+
+    void fileNamesKeepTheirBytes()
+    {
+        // A folder whose name is not UTF-8 is stored so that it comes back byte for byte,
+        // in a file that stays valid UTF-8.
+        const QString folder = fromNativeName(QByteArray("/data/\xff\xc3(caf\xc3\xa9)\xed\xb3\xbf"));
+        writesetting(QStringLiteral("extractdir"), folder);
+        writesetting(QStringLiteral("adv1"), QStringLiteral("1/tool \\x80 \\xff"));
+        useSettingsFile(iniPath());
+        QCOMPARE(nativeName(readsetting(QStringLiteral("extractdir"))), QByteArray("/data/\xff\xc3(caf\xc3\xa9)\xed\xb3\xbf"));
+        QCOMPARE(readsetting(QStringLiteral("adv1")), QStringLiteral("1/tool \\x80 \\xff"));
+        QCOMPARE(settingsStore().fileState(), SettingsStore::FileState::Ok);
+        QVERIFY(QByteArrayView(readRaw(iniPath())).isValidUtf8());
     }
 
     void unreadableStoreIsNotReplacedAndReportedOnce()

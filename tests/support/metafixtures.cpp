@@ -2,21 +2,70 @@
 
 namespace fern::test {
 
-namespace {
-void record(QByteArray& b, int function, const QList<int>& params)
+QByteArray wmfRecord(int function, const QList<int>& params, const QByteArray& tail)
 {
-    put32(b, uint32_t(3 + params.size()));
+    QByteArray b;
+    put32(b, uint32_t(3 + params.size() + (tail.size() + 1) / 2));
     put16(b, function);
     for (int p : params)
         put16(b, p);
+    b += tail;
+    if (tail.size() % 2)
+        put8(b, 0);
+    return b;
 }
+
+QByteArray emfRecord(int type, const QList<uint32_t>& body, const QByteArray& tail)
+{
+    QByteArray b;
+    const int padded = (int(tail.size()) + 3) & ~3;
+    put32(b, uint32_t(type));
+    put32(b, uint32_t(8 + 4 * body.size() + padded));
+    for (uint32_t v : body)
+        put32(b, v);
+    b += tail;
+    b += QByteArray(padded - tail.size(), '\0');
+    return b;
+}
+
+QByteArray makeClaimingRleDib(int width, int height)
+{
+    QByteArray b;
+    put32(b, 40);
+    put32(b, uint32_t(width));
+    put32(b, uint32_t(height));
+    put16(b, 1);
+    put16(b, 8);
+    put32(b, 1);  // BI_RLE8
+    put32(b, 0);
+    put32(b, 0);
+    put32(b, 0);
+    put32(b, 2);  // colours used
+    put32(b, 0);
+    put32(b, 0x00FFFFFF);  // 0 white
+    put32(b, 0x000000FF);  // 1 red
+    for (int row = 0; row < 4; ++row) {
+        for (int run = 0; run < 4; ++run) {
+            put8(b, 255);
+            put8(b, 1);
+        }
+        put8(b, 0);  // end of line
+        put8(b, 0);
+    }
+    put8(b, 0);  // end of bitmap
+    put8(b, 1);
+    return b;
+}
+
+namespace {
+void record(QByteArray& b, int function, const QList<int>& params) { b += wmfRecord(function, params); }
 void colorRefWords(QList<int>& params, QRgb c)
 {
     params << (qRed(c) | (qGreen(c) << 8)) << qBlue(c);
 }
 
 // The standard header before records, and the placeable header before that when asked.
-QByteArray wmfFile(const QByteArray& recs, int placeableW = 0, int placeableH = 0, int inch = 0)
+QByteArray wmfFile(const QByteArray& recs, int placeableW = 0, int placeableH = 0, int inch = 0, int objects = 2)
 {
     QByteArray b;
     if (inch > 0) {
@@ -34,7 +83,7 @@ QByteArray wmfFile(const QByteArray& recs, int placeableW = 0, int placeableH = 
     put16(b, 9);
     put16(b, 0x0300);
     put32(b, uint32_t((18 + recs.size()) / 2));
-    put16(b, 2);
+    put16(b, objects);
     put32(b, 32);
     put16(b, 0);
     return b + recs;
@@ -106,26 +155,31 @@ QByteArray makeBusyWmf(int shapes)
     return wmfFile(recs, 3000, 2000, 1440);
 }
 
+QByteArray makeWmf(const QByteArray& records, int w, int h, int objects)
+{
+    return wmfFile(records + wmfRecord(0x0000, {}), w, h, 1440, objects);
+}
+
 QByteArray makePlainWmf(int w, int h, QRgb fill) { return wmfFile(wmfBody(w, h, fill, true)); }
 
 QByteArray makeEmf(int frameW, int frameH, QRgb fill)
 {
+    const int devW = frameW / 10, devH = frameH / 10;
+    uint32_t cref = uint32_t(qRed(fill) | (qGreen(fill) << 8) | (qBlue(fill) << 16));
+    QByteArray recs;
+    recs += emfRecord(39, {1, 0, cref, 0});               // CREATEBRUSHINDIRECT ih 1, solid
+    recs += emfRecord(37, {1});                           // SELECTOBJECT 1
+    recs += emfRecord(37, {0x80000008u});                 // SELECTOBJECT NULL_PEN
+    recs += emfRecord(43, {0, 0, uint32_t(devW), uint32_t(devH)});  // RECTANGLE
+    recs += emfRecord(70, {4, 0x2B464D45u});              // GDICOMMENT, ignored
+    return makeEmfOf(recs, frameW, frameH);
+}
+
+QByteArray makeEmfOf(const QByteArray& records, int frameW, int frameH)
+{
     // Reference device: 1000 x 1000 pixels on 100 x 100 mm, so 1 HIMETRIC = 0.1 pixel.
     const int devW = frameW / 10, devH = frameH / 10;
-    QByteArray recs;
-    auto rec = [&recs](int type, const QList<uint32_t>& body) {
-        put32(recs, uint32_t(type));
-        put32(recs, uint32_t(8 + 4 * body.size()));
-        for (uint32_t v : body)
-            put32(recs, v);
-    };
-    uint32_t cref = uint32_t(qRed(fill) | (qGreen(fill) << 8) | (qBlue(fill) << 16));
-    rec(39, {1, 0, cref, 0});               // CREATEBRUSHINDIRECT ih 1, solid
-    rec(37, {1});                           // SELECTOBJECT 1
-    rec(37, {0x80000008u});                 // SELECTOBJECT NULL_PEN
-    rec(43, {0, 0, uint32_t(devW), uint32_t(devH)});  // RECTANGLE
-    rec(70, {4, 0x2B464D45u});              // GDICOMMENT, ignored
-    rec(14, {0, 16, 20});                   // EOF
+    QByteArray recs = records + emfRecord(14, {0, 16, 20});  // EOF
     QByteArray h;
     put32(h, 1);
     put32(h, 88);

@@ -1,0 +1,11 @@
+#pragma once
+// The pictures of the editor's tool bar buttons, drawn once in code (16 x 16).
+
+#include <QIcon>
+#include <QString>
+
+namespace fern::editor {
+
+QIcon editorIcon(const QString& key);
+
+}  // namespace fern::editor

@@ -1,0 +1,9 @@
+#pragma once
+// Registers the icon editor's window `editform` with the window registry; main and the
+// tests call it once, beside the other libraries' register functions.
+
+namespace fern {
+
+void registerEditorWindows();
+
+}  // namespace fern
