@@ -31,7 +31,10 @@ std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* forma
     const QSize full = reader.size();
     if (!full.isValid() || !imageSizeAllowed(full.width(), full.height()))
         return std::nullopt;
-    if (previewSize.isValid() && !previewSize.isEmpty() &&
+    // Only JPEG decodes at a reduced scale (libjpeg's DCT scaling); the other handlers that take
+    // a scaled size decode in full and then scale, which saves nothing, and Qt's PNG handler
+    // then hands back semi-transparent pixels darkened.
+    if (previewSize.isValid() && !previewSize.isEmpty() && qstrcmp(format, "jpeg") == 0 &&
         (full.width() > previewSize.width() || full.height() > previewSize.height()) &&
         reader.supportsOption(QImageIOHandler::ScaledSize)) {
         // At least the preview's size in both directions, keeping the aspect.

@@ -6,6 +6,8 @@
 // animated cursor. Drawings (metafiles, SVG) are played at the size; bitmaps are decoded at
 // a reduced scale where their format allows, and never scaled up.
 
+#include "bytereader.h"
+
 #include <QImage>
 #include <QString>
 
@@ -17,5 +19,10 @@ inline constexpr int kMaxThumbnailSize = 4096;
 // Throws AppError: the file's own error when it cannot be read, 481 when it holds neither
 // an icon nor a picture. size is 1 to kMaxThumbnailSize.
 QImage makeThumbnail(const QString& path, int size);
+
+// Whether the thumbnail of a file that begins with head may play a drawing, whose text needs
+// fonts and so a GUI application. False only for the signatures of bitmaps and icon
+// containers, which can never be drawings: their thumbnails start without a GUI, quicker.
+bool thumbnailMayDrawText(ByteView head);
 
 }  // namespace fern

@@ -2,6 +2,7 @@
 #include "formatfixtures.h"
 #include "iconscli.h"
 #include "metafixtures.h"
+#include "thumbnail.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,41 @@ private slots:
         QCOMPARE(filesIn(out.path()), QStringList{"thumb.png"});
     }
 
+    void largeBitmapsAreAveragedNotSampled_data()
+    {
+        // Fine detail: one-pixel checks of black and white, or red columns between transparent
+        // ones. Sampling would give black, white or bare red; averaging gives the mean.
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QRgb>("mean");
+        QImage checks(400, 200, QImage::Format_ARGB32);
+        QImage columns(400, 200, QImage::Format_ARGB32);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x) {
+                checks.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+                columns.setPixel(x, y, x % 2 ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 0, 0));
+            }
+        QTest::newRow("checks in a bmp") << makeBmp(checks, 24) << qRgba(127, 127, 127, 255);
+        QTest::newRow("transparent columns in a tiff") << encodeWithQt(columns, "tiff") << qRgba(255, 0, 0, 127);
+        QTest::newRow("transparent columns in a png") << encodeWithQt(columns, "png") << qRgba(255, 0, 0, 127);
+    }
+    void largeBitmapsAreAveragedNotSampled()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QRgb, mean);
+        const QString input = write("fine.bin", bytes);
+        QTemporaryDir out;
+        QCOMPARE(run({input, out.filePath("t.png"), "60"}).status, 0);
+        const QImage thumb = QImage(out.filePath("t.png")).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(thumb.size(), QSize(60, 30));
+        for (int y = 0; y < thumb.height(); ++y)
+            for (int x = 0; x < thumb.width(); ++x) {
+                const QRgb p = thumb.pixel(x, y);
+                QVERIFY2(qAbs(qRed(p) - qRed(mean)) <= 6 && qAbs(qGreen(p) - qGreen(mean)) <= 6 &&
+                             qAbs(qBlue(p) - qBlue(mean)) <= 6 && qAbs(qAlpha(p) - qAlpha(mean)) <= 6,
+                         qPrintable(QStringLiteral("%1 at %2, %3").arg(p, 8, 16).arg(x).arg(y)));
+            }
+    }
+
     void unreadableInputWritesNothing_data()
     {
         QTest::addColumn<QString>("name");
@@ -177,6 +213,37 @@ private slots:
         QVERIFY(r.err.contains("fernscope-icons thumbnail INPUT OUTPUT SIZE"));
     }
 
+    void onlyDrawingsAskForFonts_data()
+    {
+        // A file taken for a bitmap or icons starts the engine without a GUI application, where
+        // drawing text would crash: no drawing may be taken for one.
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("mayDrawText");
+        QTest::newRow("bmp") << makeBmp(solidImage(4, 4, 0), 24) << false;
+        QTest::newRow("png") << encodeWithQt(solidImage(4, 4, 0), "png") << false;
+        QTest::newRow("jpeg") << encodeWithQt(solidImage(4, 4, 0), "jpeg") << false;
+        QTest::newRow("gif") << makeGif(solidImage(4, 4, 0)) << false;
+        QTest::newRow("webp") << encodeWithQt(solidImage(4, 4, 0), "webp") << false;
+        QTest::newRow("tiff") << encodeWithQt(solidImage(4, 4, 0), "tiff") << false;
+        QTest::newRow("ico") << makeIco({icoImage(solidImage(16, 16, 0), 4)}) << false;
+        QTest::newRow("cur") << makeIco({icoImage(solidImage(16, 16, 0), 4)}, true) << false;
+        QTest::newRow("ani") << makeAni({makeIco({icoImage(solidImage(16, 16, 0), 4)}, true)}) << false;
+        QTest::newRow("executable") << makePe({}, true) << false;
+        QTest::newRow("placeable wmf") << makePlaceableWmf(10, 10, 1000, 0) << true;
+        QTest::newRow("plain wmf") << makePlainWmf(10, 10, 0) << true;
+        QTest::newRow("emf") << makeEmf(100, 100, 0) << true;
+        QTest::newRow("svg") << makeSvg("0 0 1 1", "") << true;
+        QTest::newRow("anything else") << QByteArray("hello") << true;
+        QTest::newRow("nothing") << QByteArray() << true;
+    }
+    void onlyDrawingsAskForFonts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, mayDrawText);
+        const QByteArray head = bytes.left(16);  // what the engine reads before it starts
+        QCOMPARE(thumbnailMayDrawText(ByteView(head.constData(), size_t(head.size()))), mayDrawText);
+    }
+
     void installedProgramMakesThumbnailsWithoutADisplay()
     {
         // As a file manager runs it: through the front end, with no display and the exit status
@@ -194,6 +261,14 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(QImage(out.filePath("t.png")).size(), QSize(48, 24));
+        // A bitmap is made without a GUI application.
+        const QString photo = write("photo.jpg", encodeWithQt(solidImage(900, 600, qRgb(0, 200, 0)), "jpeg", 90));
+        QProcess bitmap;
+        bitmap.setProcessEnvironment(env);
+        bitmap.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {"thumbnail", photo, out.filePath("p.png"), "128"});
+        QVERIFY(bitmap.waitForFinished(30000));
+        QCOMPARE(bitmap.exitCode(), 0);
+        QCOMPARE(QImage(out.filePath("p.png")).size(), QSize(128, 85));
         QProcess bad;
         bad.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {"thumbnail", dir.filePath("gone"), out.filePath("u.png"), "48"});
         QVERIFY(bad.waitForFinished(30000));
