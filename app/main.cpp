@@ -3,6 +3,7 @@
 
 #include "commandline.h"
 #include "dialogseam.h"
+#include "dialogwindows.h"
 #include "editorstartup.h"
 #include "settingsstore.h"
 #include "startup.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     });
     fern::registerExplorerWindows();
     fern::registerEditorWindows();
+    fern::registerDialogWindows();
     if (!fern::showMainWindowAt(command.folder, command.file))
         return 1;
     return app.exec();

@@ -276,6 +276,7 @@ void Form1::buildMenus()
         if (readsetting(QStringLiteral("ieditor")).isEmpty())
             showTesselEditor();
     });
+    connectDialogEntries();
 }
 
 double Form1::clientWidthTwips() const { return twips(centralWidget()->width()); }

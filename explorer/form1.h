@@ -90,6 +90,14 @@ public:
     void extractbtn_Click();
     void MakeIcon_Click();
 
+    // The dialogs (form1_dialogs.cpp).
+    void mnuOptionsSettings_Click();
+    void mnuToolsFReq_Click(int index);
+    void about_Click();
+    // The file-type choices as the Settings dialog's boxes 1 to 12 hold them (loading the
+    // dialog hidden); fallback when no Settings dialog is registered.
+    std::array<bool, 12> settingsDialogExtensions(const std::array<bool, 12>& fallback);
+
     // Window variables other windows share.
     QString picname, picfname, olddrive;
 
@@ -137,6 +145,7 @@ private:
     void buildControls();
     void buildMenus();
     void buildToolbar();
+    void connectDialogEntries();
     void placeDesign(QWidget* w, double left, double top, double width, double height);
     void place(QWidget* w, const TwipRect& r);
     void layoutNormal();

@@ -33,6 +33,8 @@ void Form1::Form_Load()
     // 7. The file list's pattern from the file-type choices. Built before the lists start, so
     // that the first listing, and the object count it gives, already hold only matching files.
     FilterChoices choices = filterChoicesFromSetting(readsetting(QStringLiteral("filters"), QStringLiteral("1")));
+    if (!choices.all)
+        choices.extensions = settingsDialogExtensions(choices.extensions);
     buildpattern(choices.all, choices.extensions, readsetting(QStringLiteral("ufilters")));
 
     // The lists start on the process's current folder.

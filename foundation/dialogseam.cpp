@@ -82,7 +82,8 @@ std::optional<QString> QtDialogs::fileDialog(const FileDialogCall& call)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(call.mode == FileDialogCall::Mode::Save ? QFileDialog::AcceptSave
                                                                    : QFileDialog::AcceptOpen);
-    dialog.setFileMode(call.mode == FileDialogCall::Mode::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(call.mode == FileDialogCall::Mode::Save || !call.mustExist ? QFileDialog::AnyFile
+                                                                                  : QFileDialog::ExistingFile);
     QStringList filters = qtFilters(call.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

@@ -31,6 +31,7 @@ struct FileDialogCall {
     int filterIndex = 1;  // 1-based, like the classic dialog
     QString initialDir;
     QString fileName;
+    bool mustExist = true;  // Open only: false lets the user name a file that is not there yet
 };
 
 class DialogSeam {

@@ -1,0 +1,37 @@
+#pragma once
+// The about box: a picture, the program's read-me document and a contact line, closed
+// with OK. The main window is disabled while it is up.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace fern {
+
+class RichTextBox;
+
+class AboutForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit AboutForm(QWidget* parent = nullptr);
+
+    // Load step: every step runs even when an earlier one failed; the last error is
+    // reported once at the end.
+    void Form_Load();
+    void Command1_Click();
+
+    QLabel* Image1 = nullptr;
+    RichTextBox* RichTextBox1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* Command1 = nullptr;
+
+    // The read-me's place: "readme.rtf" in the program's folder.
+    static QString readmePath();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+};
+
+}  // namespace fern

@@ -1,0 +1,56 @@
+#include "dialoggeometry.h"
+
+#include "form1.h"
+#include "screenmetrics.h"
+#include "windowregistry.h"
+
+#include <QWidget>
+#include <cmath>
+
+namespace fern {
+
+int twipsToPixels(double twips) { return int(std::lround(twips / screenMetrics().twipsPerPixel())); }
+
+void centreOnScreen(QWidget* window)
+{
+    const ScreenMetrics screen = screenMetrics();
+    QSize outer = window->frameGeometry().size();
+    if (!outer.isValid() || outer.width() < window->width())
+        outer = window->size();
+    window->move((screen.widthPx - outer.width()) / 2, (screen.heightPx - outer.height()) / 2);
+}
+
+QFont browseButtonFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    return f;
+}
+
+Form1* loadedMainWindow() { return WindowRegistry::instance().existing<Form1>(QStringLiteral("Form1")); }
+
+void setMainWindowEnabled(bool enabled)
+{
+    if (Form1* form = loadedMainWindow())
+        form->setEnabled(enabled);
+}
+
+void unloadWindow(QWidget* window)
+{
+    WindowRegistry& windows = WindowRegistry::instance();
+    if (windows.existing(window->objectName()) == window)
+        windows.unload(window->objectName());
+    else
+        window->close();
+}
+
+void makeFixedDialog(QWidget* window, bool closeButton)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeButton)
+        flags |= Qt::WindowCloseButtonHint;
+    window->setWindowFlags(flags);
+}
+
+}  // namespace fern

@@ -1,0 +1,134 @@
+#include "setdirfrm.h"
+
+#include "apperror.h"
+#include "dialoggeometry.h"
+#include "dialogseam.h"
+#include "dirlistbox.h"
+#include "drivelistbox.h"
+#include "drives.h"
+#include "form2.h"
+#include "settingsstore.h"
+#include "windowregistry.h"
+
+#include <algorithm>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace fern {
+
+setdirfrm::setdirfrm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("setdirfrm"));
+    setWindowTitle(QStringLiteral("Set Default Extract-to Folder"));
+    makeFixedDialog(this, false);
+
+    // Design places in twips: all of the full width but the buttons, top to bottom.
+    const int full = twipsToPixels(3615);
+    Drive1 = new DriveListBox(this);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setGeometry(0, 0, full, std::max(Drive1->sizeHint().height(), twipsToPixels(315)));
+    int y = Drive1->geometry().bottom() + 1 + twipsToPixels(30);
+    Dir1 = new DirListBox(this);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setGeometry(0, y, full, twipsToPixels(2565));
+    y = Dir1->geometry().bottom() + 1 + twipsToPixels(45);
+    Label1 = new QLabel(QStringLiteral("Default Extract-to Folder:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(0, y, full, std::max(Label1->sizeHint().height(), twipsToPixels(255)));
+    y = Label1->geometry().bottom() + 1;
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(0, y, full, std::max(Text1->sizeHint().height(), twipsToPixels(285)));
+    y = Text1->geometry().bottom() + 1 + twipsToPixels(60);
+
+    static const char* captions[2] = {"OK", "Cancel"};
+    const int bw = twipsToPixels(1575), gap = full - 2 * bw;
+    const int bh = std::max(twipsToPixels(375), QPushButton().sizeHint().height());
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(captions[i]), this);
+        b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        b->setAutoDefault(false);
+        b->setGeometry(i == 0 ? 0 : bw + gap, y, bw, bh);
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        Command1[size_t(i)] = b;
+    }
+    setFixedSize(std::max(full, twipsToPixels(3630)), std::max(y + bh + twipsToPixels(60), twipsToPixels(3990)));
+
+    connect(Drive1, &DriveListBox::driveChanged, this, &setdirfrm::Drive1_Change);
+    connect(Dir1, &DirListBox::pathChanged, this, &setdirfrm::Dir1_Change);
+    connect(Dir1, &DirListBox::openFailed, this,
+            [](int number, const QString& description) { errorBox(QStringLiteral("Disk Error"), AppError(number, description)); });
+}
+
+void setdirfrm::Form_Load()
+{
+    // 1. Centre.
+    centreOnScreen(this);
+
+    // 2. The stored folder, the program's folder when none is stored.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    Text1->setText(readsetting(QStringLiteral("extractdir"), programFolder));
+    Text1->setToolTip(Text1->text());
+
+    // 3. The lists move to it. A stored folder that is gone (or an unmounted drive) opens on
+    // the program's folder rather than on nothing.
+    QString folder = Text1->text().isEmpty() ? programFolder : Text1->text();
+    if (!QFileInfo(folder).isDir())
+        folder = programFolder;
+    showFolder(folder);
+}
+
+void setdirfrm::showFolder(const QString& folder)
+{
+    try {
+        Drive1->setDrive(driveOfPath(folder, listDrives()));
+        Dir1->setPath(folder);
+    } catch (const AppError& e) {
+        errorBox(QStringLiteral("Disk Error"), e);
+    }
+}
+
+void setdirfrm::Drive1_Change()
+{
+    // The folder list moves to the chosen drive. A drive that cannot be read is reported
+    // and the drive list goes back to the drive of the folder on view.
+    try {
+        checkDriveReadable(Drive1->drive());
+        Dir1->setPath(Drive1->drive());
+    } catch (const AppError& e) {
+        Drive1->showDrive(driveOfPath(Dir1->path(), listDrives()));
+        errorBox(QStringLiteral("Disk Error"), e);
+    }
+}
+
+void setdirfrm::Dir1_Change()
+{
+    // The folder is shown as the file system spells it: the save dialogs open it later.
+    Text1->setText(Dir1->path());
+    Text1->setToolTip(Text1->text());
+}
+
+void setdirfrm::Command1_Click(int index)
+{
+    if (index == 0)
+        writesetting(QStringLiteral("extractdir"), Text1->text());
+    unloadWindow(this);
+}
+
+void setdirfrm::closeEvent(QCloseEvent* event)
+{
+    // Unload: the Settings dialog is usable again and shows what the store now holds.
+    if (auto* settings = WindowRegistry::instance().existing<Form2>(QStringLiteral("Form2"))) {
+        settings->setEnabled(true);
+        const QString stored = readsetting(QStringLiteral("extractdir"));
+        settings->Text1[16]->setText(stored);
+        settings->Text1[16]->setToolTip(stored);
+    }
+    event->accept();
+}
+
+}  // namespace fern

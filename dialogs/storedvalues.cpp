@@ -1,0 +1,57 @@
+#include "storedvalues.h"
+
+#include "settingsstore.h"
+
+namespace fern {
+
+namespace {
+bool allDigits(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+int storedNumber(const QString& key, int defaultValue, int lo, int hi)
+{
+    const QString text = readsetting(key, QString::number(defaultValue));
+    if (!allDigits(text))
+        return defaultValue;
+    const int v = text.toInt();
+    return v >= lo && v <= hi ? v : defaultValue;
+}
+
+bool storedFlag(const QString& key, bool defaultValue)
+{
+    const QString text = readsetting(key, defaultValue ? QStringLiteral("1") : QStringLiteral("0"));
+    if (text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("0"))
+        return false;
+    return defaultValue;
+}
+
+QString storedFilters()
+{
+    const QString text = readsetting(QStringLiteral("filters"), QStringLiteral("1"));
+    for (QChar c : text) {
+        if (c != u'0' && c != u'1')
+            return QStringLiteral("1");
+    }
+    return text;
+}
+
+QString filtersText(const std::array<bool, 13>& boxes)
+{
+    QString text;
+    for (bool on : boxes)
+        text += on ? u'1' : u'0';
+    return text;
+}
+
+}  // namespace fern

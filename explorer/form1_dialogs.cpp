@@ -1,0 +1,61 @@
+// The main window's way into the dialogs: Options "&Settings", Tools "File", the toolbar's
+// "about", and the file-type boxes of the Settings dialog that the start-up reads. The
+// dialogs live in their own library; they are reached by name through the window registry.
+
+#include "form1.h"
+
+#include "windowregistry.h"
+
+#include <QAbstractButton>
+#include <QAction>
+
+namespace fern {
+
+void Form1::connectDialogEntries()
+{
+    connect(action(QStringLiteral("mnuOptionsSettings")), &QAction::triggered, this, &Form1::mnuOptionsSettings_Click);
+    connect(action(QStringLiteral("mnuToolsFReq(11)")), &QAction::triggered, this, [this] { mnuToolsFReq_Click(11); });
+    connect(action(QStringLiteral("about")), &QAction::triggered, this, &Form1::about_Click);
+}
+
+void Form1::mnuOptionsSettings_Click()
+{
+    QWidget* settings = WindowRegistry::instance().window(QStringLiteral("Form2"));
+    if (!settings)
+        return;
+    // The dialog enables the main window again when it closes.
+    setEnabled(false);
+    settings->show();
+    settings->raise();
+    settings->activateWindow();
+}
+
+void Form1::mnuToolsFReq_Click(int)
+{
+    // The dialog's load step closes this window; nothing here may touch it afterwards.
+    if (QWidget* maintenance = WindowRegistry::instance().window(QStringLiteral("Filemaint")))
+        maintenance->show();
+}
+
+void Form1::about_Click()
+{
+    // The box disables the main window itself when it loads.
+    if (QWidget* about = WindowRegistry::instance().window(QStringLiteral("AboutForm")))
+        about->show();
+}
+
+std::array<bool, 12> Form1::settingsDialogExtensions(const std::array<bool, 12>& fallback)
+{
+    // The Settings dialog's boxes hold the file-type choices; reading them loads it, hidden.
+    QWidget* settings = WindowRegistry::instance().window(QStringLiteral("Form2"));
+    if (!settings)
+        return fallback;
+    std::array<bool, 12> chosen{};
+    for (int i = 1; i <= 12; ++i) {
+        auto* box = settings->findChild<QAbstractButton*>(QStringLiteral("Check(%1)").arg(i));
+        chosen[size_t(i - 1)] = box ? box->isChecked() : fallback[size_t(i - 1)];
+    }
+    return chosen;
+}
+
+}  // namespace fern
