@@ -7,6 +7,7 @@ packages=(
   libbenchmark-dev
   xvfb xauth imagemagick icoutils
   qt6-svg-dev qt6-image-formats-plugins desktop-file-utils appstream libvips-tools
+  openbox x11-utils libxcb1-dev
 )
 missing=()
 for p in "${packages[@]}"; do
