@@ -12,6 +12,7 @@
 #include "statuspanels.h"
 #include "surfacebox.h"
 #include "toolwindow.h"
+#include "windowframe.h"
 #include "windowregistry.h"
 
 #include <QLabel>
@@ -26,9 +27,9 @@ namespace fern {
 
 QSize Form1::decoration() const
 {
-    // The frame and title bar around the window: known once the window system placed it.
-    QSize d = frameGeometry().size() - geometry().size();
-    return d.isValid() ? d : QSize(0, 0);
+    // The frame and title bar around the window: known once the window manager framed it.
+    const QMargins m = windowFrameMargins(this);
+    return QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 void Form1::resizeEvent(QResizeEvent* event)
@@ -50,7 +51,9 @@ void Form1::moveEvent(QMoveEvent* event)
     // A window manager frames the window after it is first shown, which moves its client
     // area. The layout ran with no frame known: run it again so that the outer size is the
     // rule's and the tool window sits below the frame, not over it.
-    if (decoration() != laidOutWith_)
+    // A maximised window moves only as it is maximised, and the move can come after the
+    // resize: the tool window goes by the frame's final place.
+    if (decoration() != laidOutWith_ || currentState() == WindowState::Maximized)
         Form_Resize();
 }
 
@@ -121,14 +124,14 @@ void Form1::placeToolWindow()
     if (state == WindowState::Minimized)
         return;
     // Left, top and the outer size are the frame's, as the window manager drew it.
-    const QRect frame = frameGeometry();
+    const QRect frame = outerFrame(this);
     const OuterSize outer{twips(frame.width()), twips(frame.height())};
     const ScreenMetrics screen = screenMetrics();
     const TwipRect r = state == WindowState::Maximized
                            ? toolWindowLowerHalf(twips(frame.left()), outer, screen)
                            : toolWindowBelow(twips(frame.left()), twips(frame.top()), outer, screen);
     tool->placeFrame(QRect(pixels(r.left), pixels(r.top), std::max(1, pixels(r.width)), std::max(1, pixels(r.height))),
-                     decoration());
+                     windowFrameMargins(this));
 }
 
 void Form1::layoutMaximized()
@@ -168,7 +171,7 @@ void Form1::applyColumns(bool maximized)
 
 void Form1::placeMaskPair()
 {
-    MaskPlacement p = maskPlacement(twips(file1->x() + file1->width()), twips(frameGeometry().width()),
+    MaskPlacement p = maskPlacement(twips(file1->x() + file1->width()), twips(outerFrame(this).width()),
                                     twips(Label1->width()), twips(Label1->height()), twips(Shape1->width()),
                                     twips(Shape1->height()), twips(Toolbar1->y()), twips(Toolbar1->height()));
     Label1->move(pixels(p.labelLeft), pixels(p.labelTop));

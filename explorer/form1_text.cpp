@@ -14,6 +14,7 @@
 #include "surfacebox.h"
 #include "toolwindow.h"
 #include "viewers.h"
+#include "windowframe.h"
 #include "windowregistry.h"
 
 #include <QFileInfo>
@@ -41,7 +42,7 @@ void Form1::load_txtfile()
     // 1. The box fills the preview column from the caption row to just above "Auto".
     const double x0 = twips(file1->x() + file1->width());
     const double top = twips(Text1->y());
-    place(text3, {x0, top, twips(frameGeometry().width()) - x0 - 75, twips(autoBtn->y()) - top - 20});
+    place(text3, {x0, top, twips(outerFrame(this).width()) - x0 - 75, twips(autoBtn->y()) - top - 20});
     try {
         StatusBar1->setText(6, picfname);
         const qint64 length = fileLength(picname);

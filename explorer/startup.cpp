@@ -5,6 +5,7 @@
 #include "screenmetrics.h"
 #include "toolwindow.h"
 #include "viewers.h"
+#include "windowframe.h"
 
 #include "filelistbox.h"
 
@@ -27,8 +28,8 @@ void placeToolWindowAtLoad(ToolWindow* tool)
     if (!form)
         return;
     // The main window's frame; the tool window's own frame is placed, not its client area.
-    const QRect outer = form->frameGeometry();
-    const QSize deco = outer.size() - form->geometry().size();
+    const QRect outer = outerFrame(form);
+    const QMargins deco = windowFrameMargins(form);
     const ScreenMetrics screen = screenMetrics();
     if (form->isMaximized())
         tool->placeFrame(QRect(outer.left(), screen.heightPx / 2, outer.width(), screen.heightPx / 2), deco);

@@ -2,6 +2,7 @@
 
 #include "form1.h"
 #include "viewers.h"
+#include "windowframe.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <algorithm>
 
 namespace fern {
 
@@ -34,26 +34,19 @@ void ToolWindow::bringToFront(QMdiSubWindow* viewer)
     viewer->setFocus();
 }
 
-QSize ToolWindow::frameSize() const
-{
-    const QSize d = frameGeometry().size() - geometry().size();
-    return d.isValid() ? d : QSize(0, 0);
-}
-
-void ToolWindow::placeFrame(const QRect& frame, QSize decoration)
+void ToolWindow::placeFrame(const QRect& frame, const QMargins& standIn)
 {
     // A shown window knows its own frame; a hidden one takes the stand-in.
-    const QSize deco = isVisible() ? frameSize() : decoration;
-    placedWith_ = deco;
-    move(frame.topLeft());  // a window's position is that of its frame
-    resize(std::max(1, frame.width() - deco.width()), std::max(1, frame.height() - deco.height()));
+    const QMargins margins = isVisible() ? windowFrameMargins(this) : standIn;
+    placedWith_ = margins;
+    placeOuterFrame(this, frame, margins);
 }
 
 void ToolWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     // Framed now, with another frame than the placement assumed: the main window places it again.
-    if (isVisible() && frameSize() != placedWith_) {
+    if (isVisible() && windowFrameMargins(this) != placedWith_) {
         if (auto* form = WindowRegistry::instance().existing<Form1>(QStringLiteral("Form1")))
             form->placeToolWindow();
     }

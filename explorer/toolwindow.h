@@ -3,6 +3,7 @@
 // with a "Viewers" menu that lists them.
 
 #include <QMainWindow>
+#include <QMargins>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -18,12 +19,10 @@ public:
     // Shows the tool window and viewer, puts the viewer in front of the other viewers and
     // gives it the focus, as a viewer that was hidden behind another must come forward.
     void bringToFront(QMdiSubWindow* viewer);
-    // Places the window so that its outer frame fills frame (pixels). Until the window system
-    // has framed this window, decoration stands in for its frame size (the main window's: the
-    // same window manager frames both); the main window places it again once it is known.
-    void placeFrame(const QRect& frame, QSize decoration);
-    // The size the frame adds, as last known; empty until the window has been framed.
-    QSize frameSize() const;
+    // Places the window so that its outer frame fills frame (pixels). Until the window manager
+    // has framed this window, standIn stands in for its frame (the main window's: the same
+    // window manager frames both); the main window places it again once the frame is known.
+    void placeFrame(const QRect& frame, const QMargins& standIn);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -35,7 +34,7 @@ private:
 
     QMdiArea* area_;
     QMenu* viewers_;
-    QSize placedWith_;  // the frame size the last placement assumed
+    QMargins placedWith_;  // the frame the last placement assumed
 };
 
 }  // namespace fern

@@ -8,6 +8,7 @@ packages=(
   xvfb xauth imagemagick icoutils
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   qt6-svg-dev qt6-image-formats-plugins desktop-file-utils appstream libvips-tools
+  openbox x11-utils libxcb1-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -42,7 +42,9 @@ private slots:
         auto* tool = WindowRegistry::instance().existing(QStringLiteral("picformmdi"));
         QVERIFY(tool);
         QVERIFY(!tool->isVisible());
-        QCOMPARE(tool->geometry().top(), form->frameGeometry().bottom() + 1);
+        // Its frame, once framed like the main window, starts just below the main window's.
+        QCOMPARE(tool->geometry().top() - (form->geometry().top() - form->frameGeometry().top()),
+                 form->frameGeometry().bottom() + 1);
         QVERIFY(dialogs->boxes.isEmpty());
     }
 
