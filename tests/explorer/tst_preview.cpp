@@ -341,11 +341,24 @@ private slots:
         QCOMPARE(viewer->size(), QSize(82, 42));
     }
 
-    void previewWithNoCurrentFileShowsAnEmptyViewer()
+    void previewButtonWithNoCurrentFileReleasesAndHides()
     {
         start();
         QCOMPARE(form->file1->fileName(), QString());
-        form->action("preview")->trigger();
+        QAction* button = form->action("preview");
+        button->trigger();
+        QVERIFY(dialogs->boxes.isEmpty());
+        QVERIFY(!button->isChecked());
+        auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
+        QVERIFY(!viewer || !viewer->isVisible());
+    }
+
+    void previewOfNoFileShowsAnEmptyViewer()
+    {
+        start();
+        form->picname.clear();
+        form->action("preview")->setChecked(true);
+        form->previewpic();
         QVERIFY(dialogs->boxes.isEmpty());
         auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
         QVERIFY(viewer && viewer->isVisible());
