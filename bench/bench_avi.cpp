@@ -41,8 +41,9 @@ const QString& input()
 void BM_OpenAndShowFirstFrame(benchmark::State& state)
 {
     QImage screen(400, 400, QImage::Format_RGB32);
+    const QString& path = input();  // made once, outside the timing
     for (auto _ : state) {
-        AviDecoder avi(input());
+        AviDecoder avi(path);
         QPainter p(&screen);
         p.drawImage(QPoint(40, 80), avi.frame());
         benchmark::DoNotOptimize(screen.bits());
