@@ -57,6 +57,10 @@ public:
     void Command1_Click();
     void mnuFernscope_Click();
     void selectToolFromMenu(const QString& key);
+    // Whole-image operations (editform_special.cpp).
+    void NToolbar_ButtonClick(const QString& key);
+    void mnuSpecial_Click(int index);
+    void maskbtn_Click();
 
     ImageModel model;
     EditState state;
@@ -104,6 +108,7 @@ private:
     void buildMenus();
     void buildToolbars();
     void wireCanvas();
+    void wireSpecial();
     void syncToolButtons();
     void showSwatch(QFrame* swatch, QRgb colour);
     void popupEditMenu(QPoint globalPos);
