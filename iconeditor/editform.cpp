@@ -61,6 +61,7 @@ EditForm::EditForm(QWidget* parent)
     buildToolbars();
     buildMenus();
     wireCanvas();
+    wireFiles();
 }
 
 EditForm::~EditForm() = default;
