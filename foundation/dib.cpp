@@ -260,15 +260,35 @@ bool decodePixels(ByteView dib, const Layout& l, const QRect& region, QImage& ou
             line[i] = c;
         }
     }
-    // A 32-bit image whose alpha is zero throughout carries none: treat it as opaque.
-    if (l.ca.mask && !anyAlpha) {
-        for (int y = 0; y < out.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-            for (int x = 0; x < out.width(); ++x)
-                line[x] |= 0xFF000000u;
+    return l.ca.mask && anyAlpha;
+}
+
+// A 32-bit image whose alpha is zero throughout carries none: it is shown opaque.
+void makeOpaque(QImage& out)
+{
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            line[x] |= 0xFF000000u;
+    }
+}
+
+// Whether any stored 32-bit pixel has a nonzero alpha: what the whole decode decides opacity
+// by. Stops at the first such pixel.
+bool anyStoredAlpha(ByteView dib, const Layout& l)
+{
+    if (!l.ca.mask || l.h.bitCount != 32)
+        return false;
+    for (int64_t r = 0; r < l.h.height; ++r) {
+        const unsigned char* src = dib.data() + l.at + uint64_t(r) * l.stride;
+        for (int64_t x = 0; x < l.h.width; ++x) {
+            const unsigned char* p = src + 4 * x;
+            const uint32_t px = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+            if (l.ca(px) != 0)
+                return true;
         }
     }
-    return l.ca.mask && anyAlpha;
+    return false;
 }
 
 }  // namespace
@@ -286,6 +306,8 @@ std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOff
     if (out.image.isNull())
         return std::nullopt;
     out.hasAlpha = decodePixels(dib, l, QRect(0, 0, int(w), int(rows)), out.image);
+    if (l.ca.mask && !out.hasAlpha)
+        makeOpaque(out.image);
 
     if (withMask) {
         out.mask = QImage(int(w), int(rows), QImage::Format_Grayscale8);
@@ -329,7 +351,28 @@ std::optional<QImage> decodeDibPart(ByteView dib, std::optional<uint64_t> pixelO
     QImage out(size, QImage::Format_ARGB32);
     if (out.isNull())
         return std::nullopt;
-    decodePixels(dib, *layout, region, out);
+    if (!decodePixels(dib, *layout, region, out) && layout->ca.mask)
+        makeOpaque(out);
+    return out;
+}
+
+std::optional<QImage> decodeDibReduced(ByteView dib, std::optional<uint64_t> pixelOffset, QSize size)
+{
+    auto layout = readLayout(dib, pixelOffset, false);
+    if (!layout)
+        return std::nullopt;
+    const Layout& l = *layout;
+    const QRect whole(0, 0, int(l.h.width), int(l.h.height));
+    if (size.isEmpty() || size.width() > whole.width() || size.height() > whole.height())
+        return std::nullopt;
+    QImage out(size, QImage::Format_ARGB32);
+    if (out.isNull())
+        return std::nullopt;
+    // Opacity follows every stored pixel, as in the whole decode; the pixels not sampled are
+    // looked at only when none of the sampled ones had alpha.
+    const bool sampledAlpha = decodePixels(dib, l, whole, out);
+    if (l.ca.mask && !sampledAlpha && !anyStoredAlpha(dib, l))
+        makeOpaque(out);
     return out;
 }
 

@@ -31,4 +31,12 @@ std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOff
 std::optional<QImage> decodeDibPart(ByteView dib, std::optional<uint64_t> pixelOffset, const QRect& region,
                                     QSize size);
 
+// The whole of a BMP's DIB reduced to size for a preview, read straight from the bytes: output
+// pixel (i, j) is the source pixel (floor((2i + 1) * width / (2 * size.width())),
+// floor((2j + 1) * height / (2 * size.height()))), row 0 at the top, as decodeDibPart picks
+// them. Opacity is decided over all stored pixels, so the result equals decodeDib's image
+// sampled at those points. Run-length data is walked to its end, yet only sampled pixels are
+// stored. size must not exceed the bitmap's.
+std::optional<QImage> decodeDibReduced(ByteView dib, std::optional<uint64_t> pixelOffset, QSize size);
+
 }  // namespace fern

@@ -104,14 +104,32 @@ namespace {
 
 QSize himetricOf(QSize px, double ppi) { return QSize(pixelsToHimetric(px.width(), ppi), pixelsToHimetric(px.height(), ppi)); }
 
-std::optional<Picture> decodeBmp(ByteView v, double ppi)
+// previewSize, when valid, reduces a larger bitmap to at least that size, keeping the aspect,
+// by reading only the pixels it shows: a preview of a 72 MB bitmap touches a few megabytes
+// of it and makes no full-size image.
+std::optional<Picture> decodeBmp(ByteView v, QSize previewSize, double ppi)
 {
     if (!v.startsWith("BM", 2))
         return std::nullopt;
     auto offBits = v.u32(10);
     if (!offBits || *offBits < 14)
         return std::nullopt;
-    auto dib = decodeDib(v.from(14), uint64_t(*offBits) - 14, false);
+    const ByteView dibBytes = v.from(14);
+    const uint64_t pixelOffset = uint64_t(*offBits) - 14;
+    if (previewSize.isValid() && !previewSize.isEmpty()) {
+        auto info = peekDibHeader(dibBytes, false);
+        if (!info)
+            return std::nullopt;
+        const QSize full(info->width, info->height);
+        if (full.width() > previewSize.width() || full.height() > previewSize.height()) {
+            const QSize reduced = full.scaled(previewSize, Qt::KeepAspectRatioByExpanding).boundedTo(full);
+            auto image = decodeDibReduced(dibBytes, pixelOffset, reduced);
+            if (!image)
+                return std::nullopt;
+            return Picture::fromBitmap(std::move(*image), himetricOf(full, ppi));
+        }
+    }
+    auto dib = decodeDib(dibBytes, pixelOffset, false);
     if (!dib)
         return std::nullopt;
     QSize size = dib->image.size();
@@ -124,7 +142,7 @@ namespace {
 Picture decodeKnownPicture(const QByteArray& bytes, QSize previewSize, double ppi)
 {
     ByteView v(bytes.constData(), size_t(bytes.size()));
-    if (auto p = decodeBmp(v, ppi))
+    if (auto p = decodeBmp(v, previewSize, ppi))
         return *p;
     if (auto p = decodeRasterPicture(bytes, previewSize, ppi))
         return *p;

@@ -59,6 +59,10 @@ public:
     void Command1_Click();
     void mnuFernscope_Click();
     void selectToolFromMenu(const QString& key);
+    // Whole-image operations (editform_special.cpp).
+    void NToolbar_ButtonClick(const QString& key);
+    void mnuSpecial_Click(int index);
+    void maskbtn_Click();
 
     // Files, undo and closing (editform_files.cpp).
     enum class SaveOutcome { Saved, NotWritten, IconFailed };
@@ -118,6 +122,7 @@ private:
     void buildMenus();
     void buildToolbars();
     void wireCanvas();
+    void wireSpecial();
     void wireFiles();
     std::optional<QString> askFileName(bool save, const QString& filter);
     bool saveToChosenName(const QString& filter);
