@@ -9,6 +9,8 @@
 #include "picture.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <csignal>
 #include <sys/resource.h>
@@ -398,6 +400,65 @@ private slots:
         QCOMPARE(dialogs->boxes[0].text, path("smbmp") + QStringLiteral(" saved as BMP file."));
         QCOMPARE(ed->state.curfile, path("smbmp"));
         QCOMPARE(ed->windowTitle(), QStringLiteral("Tessel Editor [smile]"));
+    }
+
+    // --- What other programs read from the saved files -----------------------------------
+
+    void otherProgramsReadTheSavedFiles()
+    {
+        const QString icotool = QStandardPaths::findExecutable(QStringLiteral("icotool"));
+        const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+        if (icotool.isEmpty() || convert.isEmpty())
+            QSKIP("icoutils or ImageMagick is not installed");
+        open();
+        drawA();
+        drawB();
+        const QImage drawn = snapshot().convertToFormat(QImage::Format_RGB32);
+        int clear = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                clear += (drawn.pixel(x, y) & 0xFFFFFF) == kMagenta;
+        QVERIFY(clear > 0 && clear < 32 * 32);  // both transparent and drawn pixels
+        dialogs->fileAnswers.enqueue(path("made.ico"));
+        trigger("mnuFileSaveAs");
+        dialogs->fileAnswers.enqueue(path("made.bmp"));
+        trigger("mnuFileSaveAs");
+        auto run = [](const QString& program, const QStringList& args) {
+            QProcess p;
+            p.start(program, args);
+            p.waitForFinished(20000);
+            return std::make_pair(p.exitCode(), p.readAllStandardOutput());
+        };
+
+        // icotool lists one 32 x 32 image; extracted, the mask colour's pixels are clear.
+        auto [listed, listing] = run(icotool, {QStringLiteral("-l"), path("made.ico")});
+        QCOMPARE(listed, 0);
+        QCOMPARE(QString::fromUtf8(listing).trimmed(),
+                 QStringLiteral("--icon --index=1 --width=32 --height=32 --bit-depth=32 --palette-size=0"));
+        auto [extracted, unused] =
+            run(icotool, {QStringLiteral("-x"), QStringLiteral("-o"), path("made.png"), path("made.ico")});
+        QCOMPARE(extracted, 0);
+        const QImage png = QImage(path("made.png")).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(png.size(), QSize(32, 32));
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const QRgb want = drawn.pixel(x, y);
+                if ((want & 0xFFFFFF) == kMagenta)
+                    QCOMPARE(qAlpha(png.pixel(x, y)), 0);
+                else
+                    QCOMPARE(png.pixel(x, y), want);
+            }
+
+        // ImageMagick reads the bitmap's pixels as the editor holds them.
+        auto [converted, rgb] = run(convert, {path("made.bmp"), QStringLiteral("-depth"), QStringLiteral("8"),
+                                              QStringLiteral("rgb:-")});
+        QCOMPARE(converted, 0);
+        QCOMPARE(rgb.size(), 32 * 32 * 3);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const auto* px = reinterpret_cast<const uchar*>(rgb.constData()) + 3 * (32 * y + x);
+                QCOMPARE(qRgb(px[0], px[1], px[2]), drawn.pixel(x, y));
+            }
     }
 
     // --- Closing --------------------------------------------------------------------------
