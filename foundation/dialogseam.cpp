@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace fern {
 
@@ -23,6 +25,25 @@ QStringList qtFilters(const QString& classic)
         out << QStringLiteral("%1 (%2)").arg(parts[i].section(u'(', 0, 0).trimmed(), patterns);
     }
     return out;
+}
+
+// Qt's colour dialog has no switch for leaving out the part where custom colours are
+// defined. Its spectrum, luminance bar and value fields are private widget classes, known
+// here by class name, and its extra buttons are the ones outside the OK/Cancel box: they
+// are hidden, leaving the basic and custom colour grids to choose from. A later Qt that
+// names them otherwise only shows the whole dialog again.
+void hideCustomColourEditor(QColorDialog& dialog)
+{
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        const QByteArray cls = w->metaObject()->className();
+        if (cls.contains("QColorPicker") || cls.contains("QColorLuminancePicker") || cls.contains("QColorShower"))
+            w->hide();
+    }
+    for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+        if (!qobject_cast<QDialogButtonBox*>(b->parentWidget()))
+            b->hide();
+    }
+    dialog.adjustSize();
 }
 }  // namespace
 
@@ -97,13 +118,16 @@ std::optional<QString> QtDialogs::fileDialog(const FileDialogCall& call)
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QColor> QtDialogs::colorDialog(const QColor& initial)
+std::optional<QColor> QtDialogs::colorDialog(const QColor& initial, const QString& title)
 {
-    QColor c = QColorDialog::getColor(initial, QApplication::activeWindow(), QString(),
-                                      QColorDialog::DontUseNativeDialog);
-    if (!c.isValid())
+    QColorDialog dialog(initial, QApplication::activeWindow());
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    hideCustomColourEditor(dialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return c;
+    return dialog.selectedColor();
 }
 
 std::optional<QString> QtDialogs::folderDialog(const QString& title, const QString& initialDir)

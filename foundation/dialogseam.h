@@ -40,7 +40,9 @@ public:
     virtual MsgResult messageBox(const MessageBoxCall& call) = 0;
     // nullopt: the user cancelled (error 32755 for callers that treat it as one).
     virtual std::optional<QString> fileDialog(const FileDialogCall& call) = 0;
-    virtual std::optional<QColor> colorDialog(const QColor& initial) = 0;
+    // A colour dialog with `initial` preselected, titled `title` (empty: the default title).
+    // It offers no part for defining custom colours.
+    virtual std::optional<QColor> colorDialog(const QColor& initial, const QString& title = QString()) = 0;
     virtual std::optional<QString> folderDialog(const QString& title, const QString& initialDir) = 0;
 };
 
@@ -62,7 +64,7 @@ class QtDialogs : public DialogSeam {
 public:
     MsgResult messageBox(const MessageBoxCall& call) override;
     std::optional<QString> fileDialog(const FileDialogCall& call) override;
-    std::optional<QColor> colorDialog(const QColor& initial) override;
+    std::optional<QColor> colorDialog(const QColor& initial, const QString& title = QString()) override;
     std::optional<QString> folderDialog(const QString& title, const QString& initialDir) override;
 };
 

@@ -35,6 +35,8 @@ bool CircleTool::release(ToolContext& ctx, QPointF, Qt::MouseButton, bool)
         drawShape(canvas, circleShape(centre, r, 8, true));
     else
         drawShapeTwoColours(canvas, circleShape(centre, r, 8, true), canvas.foreColor, ctx.rightColour);
+    // The canvas keeps the fill style of the last shape: the pattern operations use it.
+    canvas.fillStyle = action == 32 ? FillStyle::Transparent : FillStyle::Solid;
     return true;
 }
 

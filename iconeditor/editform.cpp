@@ -4,6 +4,7 @@
 #include "editorrules.h"
 #include "picturearea.h"
 #include "screenmetrics.h"
+#include "specialops.h"
 
 #include <QAction>
 #include <QFont>
@@ -61,6 +62,8 @@ EditForm::EditForm(QWidget* parent)
     buildToolbars();
     buildMenus();
     wireCanvas();
+    wireSpecial();
+    wireFiles();
 }
 
 EditForm::~EditForm() = default;
@@ -246,13 +249,9 @@ void EditForm::buildMenus()
 
     mnuSpeciala = menuBar()->addMenu(QStringLiteral("&Special"));
     mnuSpeciala->setObjectName(QStringLiteral("mnuSpeciala"));
-    static const char* special[13] = {"&1   DstInvert",  "&2   MergeCopy",   "&3   MergePaint", "&4   NotSrcCopy",
-                                      "&5   NotSrcErace", "&6   PatCopy",     "&7   PatInvert",  "&8   PatPaint",
-                                      "&9   SrcAnd",      "1&0   SrcCopy",    "11   &SrcErase",  "12   Src&Invert",
-                                      "13   Src&Paint"};
-    for (int i = 0; i < 13; ++i) {
+    for (size_t i = 0; i < specialOperations().size(); ++i) {
         const QByteArray name = QStringLiteral("mnuSpecial(%1)").arg(i + 1).toLatin1();
-        entry(mnuSpeciala, name.constData(), special[i]);
+        entry(mnuSpeciala, name.constData(), specialOperations()[i].caption);
     }
 
     QAction* back = menuBar()->addAction(QStringLiteral("&Fernscope"));

@@ -25,6 +25,7 @@ void EditForm::Form_Load()
     // 1. The mask colour; the four picture areas start blank in it.
     const QRgb mask = palette16(settingInt(QStringLiteral("maskcol"), 13, 0, 15)).rgb() & 0xFFFFFF;
     model.reset(mask);
+    showSwatch(Shape1, mask);
 
     // 2. Left colour 1, right colour 15; the pen follows the left colour.
     colscroll->setValue(1);

@@ -24,6 +24,7 @@ bool FillTool::release(ToolContext& ctx, QPointF, Qt::MouseButton, bool)
         // Outside the image there is no colour to fill: nothing is painted.
         if (c) {
             m.canvas.fillColor = pen;
+            m.canvas.fillStyle = FillStyle::Solid;
             ExtFloodFill(m.canvas, at.x(), at.y(), *c, FLOODFILLSURFACE);
         }
         m.reduceCanvasIntoImage();

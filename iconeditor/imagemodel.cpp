@@ -11,6 +11,9 @@ ImageModel::ImageModel(QRgb maskColour)
     : canvas(QSize(kCanvas, kCanvas)), image(QSize(kImageSize, kImageSize)), undo(QSize(kImageSize, kImageSize)),
       clip(QSize(kImageSize, kImageSize)), mask_(maskColour & 0xFFFFFF)
 {
+    // The drawing tools set the canvas's fill style as they draw; until the first filled or
+    // hollow shape it is solid, so that the pattern operations have a pattern to paint.
+    canvas.fillStyle = FillStyle::Solid;
     reset(maskColour);
 }
 

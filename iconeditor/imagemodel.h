@@ -26,6 +26,9 @@ public:
     QRgb maskColour() const { return mask_; }
     // A blank model in the mask colour: canvas, image, undo picture and copy buffer.
     void reset(QRgb maskColour);
+    // A new mask colour for what comes next (new images, icons); the four areas keep the
+    // backgrounds they have.
+    void setMaskColour(QRgb maskColour) { mask_ = maskColour & 0xFFFFFF; }
 
     // The canvas pixel that stands for each cell when the canvas is reduced to the image.
     static QPoint sampleInCell();

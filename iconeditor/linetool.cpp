@@ -28,9 +28,18 @@ bool LineTool::release(ToolContext& ctx, QPointF, Qt::MouseButton, bool moved)
         eraseBand(*this, ctx);
         drawShape(canvas, lineShape(a, b, 8));
         break;
-    case 17: drawShape(canvas, boxShape(a, b, 2, false)); break;
-    case 18: drawShape(canvas, boxShape(a, b, boxPen, true)); break;
-    case 20: drawShapeTwoColours(canvas, boxShape(a, b, boxPen, true), canvas.foreColor, ctx.rightColour); break;
+    case 17:
+        drawShape(canvas, boxShape(a, b, 2, false));
+        canvas.fillStyle = FillStyle::Transparent;
+        break;
+    case 18:
+        drawShape(canvas, boxShape(a, b, boxPen, true));
+        canvas.fillStyle = FillStyle::Solid;
+        break;
+    case 20:
+        drawShapeTwoColours(canvas, boxShape(a, b, boxPen, true), canvas.foreColor, ctx.rightColour);
+        canvas.fillStyle = FillStyle::Solid;
+        break;
     default: break;
     }
     return true;

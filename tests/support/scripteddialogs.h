@@ -25,9 +25,10 @@ public:
         fileCalls.append(call);
         return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
     }
-    std::optional<QColor> colorDialog(const QColor& initial) override
+    std::optional<QColor> colorDialog(const QColor& initial, const QString& title = QString()) override
     {
         colorCalls.append(initial);
+        colorTitles.append(title);
         return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
     }
     std::optional<QString> folderDialog(const QString&, const QString& initialDir) override
@@ -41,6 +42,7 @@ public:
     QList<FileDialogCall> fileCalls;
     QQueue<std::optional<QString>> fileAnswers;
     QList<QColor> colorCalls;
+    QList<QString> colorTitles;
     QQueue<std::optional<QColor>> colorAnswers;
     QList<QString> folderCalls;
     QQueue<std::optional<QString>> folderAnswers;
