@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cmath>
 
 namespace fern::bench {
 
@@ -27,6 +29,37 @@ inline QByteArray makePhotoJpeg(int width, int height)
     QBuffer b(&out);
     b.open(QIODevice::WriteOnly);
     img.save(&b, "jpeg", 85);
+    return out;
+}
+
+// A photograph-like picture: smooth colour fields (a plasma of a few crossing waves) under
+// grain, so that it compresses and decodes as camera pictures do. A flat gradient would
+// decode several times faster than a photograph and flatter any decoder.
+inline QImage makePlasmaImage(int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double u = x / 310.0, v = y / 270.0;
+            const double a = std::sin(u * 1.7 + std::sin(v * 0.9)) + std::sin(v * 2.3 - u * 0.4);
+            const double b = std::sin((u + v) * 1.3) + std::cos(u * 0.6 - v * 1.9);
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = int((noise >> 24) % 41) - 20;
+            auto channel = [&](double f) { return std::clamp(int(128 + 60 * f) + grain, 0, 255); };
+            line[x] = qRgb(channel(a), channel(b), channel((a - b) * 0.7));
+        }
+    }
+    return img;
+}
+
+inline QByteArray encodeJpeg(const QImage& img, int quality = 85)
+{
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "jpeg", quality);
     return out;
 }
 

@@ -5,18 +5,16 @@
 #include "dib.h"
 #include "icoreader.h"
 #include "mappedfile.h"
+#include "nativenames.h"
 #include "rasterpictures.h"
 
 #include <QPainter>
-#include <cmath>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <new>
 
 namespace fern {
-
-int pixelsToHimetric(double pixels, double pixelsPerInch)
-{
-    return int(std::lround(pixels * 2540.0 / pixelsPerInch));
-}
 
 QSize Picture::pixelSize(double ppi) const
 {
@@ -104,19 +102,73 @@ namespace {
 
 QSize himetricOf(QSize px, double ppi) { return QSize(pixelsToHimetric(px.width(), ppi), pixelsToHimetric(px.height(), ppi)); }
 
-std::optional<Picture> decodeBmp(ByteView v, double ppi)
+// previewSize, when valid, reduces a larger bitmap to at least that size, keeping the aspect,
+// by reading only the pixels it shows: a preview of a 72 MB bitmap touches a few megabytes
+// of it and makes no full-size image.
+std::optional<Picture> decodeBmp(ByteView v, QSize previewSize, double ppi, const RowReader* rows = nullptr)
 {
     if (!v.startsWith("BM", 2))
         return std::nullopt;
     auto offBits = v.u32(10);
     if (!offBits || *offBits < 14)
         return std::nullopt;
-    auto dib = decodeDib(v.from(14), uint64_t(*offBits) - 14, false);
+    const ByteView dibBytes = v.from(14);
+    const uint64_t pixelOffset = uint64_t(*offBits) - 14;
+    if (previewSize.isValid() && !previewSize.isEmpty()) {
+        auto info = peekDibHeader(dibBytes, false);
+        if (!info)
+            return std::nullopt;
+        const QSize full(info->width, info->height);
+        if (full.width() > previewSize.width() || full.height() > previewSize.height()) {
+            const QSize reduced = full.scaled(previewSize, Qt::KeepAspectRatioByExpanding).boundedTo(full);
+            auto image = decodeDibReduced(dibBytes, pixelOffset, reduced, rows);
+            if (!image)
+                return std::nullopt;
+            return Picture::fromBitmap(std::move(*image), himetricOf(full, ppi));
+        }
+    }
+    auto dib = decodeDib(dibBytes, pixelOffset, false);
     if (!dib)
         return std::nullopt;
     QSize size = dib->image.size();
     return Picture::fromBitmap(std::move(dib->image), himetricOf(size, ppi));
 }
+
+// A file's rows read with pread, each into the decoder's buffer: mapped, every row sampled
+// would bring in the large folio around it.
+class FileRows {
+public:
+    explicit FileRows(const QString& path) : fd_(::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    ~FileRows()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileRows(const FileRows&) = delete;
+    FileRows& operator=(const FileRows&) = delete;
+
+    // Reads at offsets counted from base; nullopt when the file could not be opened.
+    std::optional<RowReader> reader(uint64_t base) const
+    {
+        if (fd_ < 0)
+            return std::nullopt;
+        const int fd = fd_;
+        return RowReader([fd, base](uint64_t offset, size_t length, unsigned char* into) {
+            for (size_t done = 0; done < length;) {
+                const ssize_t n = ::pread(fd, into + done, length - done, off_t(base + offset + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                done += size_t(n);
+            }
+            return true;
+        });
+    }
+
+private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -124,7 +176,7 @@ namespace {
 Picture decodeKnownPicture(const QByteArray& bytes, QSize previewSize, double ppi)
 {
     ByteView v(bytes.constData(), size_t(bytes.size()));
-    if (auto p = decodeBmp(v, ppi))
+    if (auto p = decodeBmp(v, previewSize, ppi))
         return *p;
     if (auto p = decodeRasterPicture(bytes, previewSize, ppi))
         return *p;
@@ -160,6 +212,12 @@ Picture loadPicture(const QString& path, QSize previewSize, double ppi)
     ByteView v = file.bytes();
     if (v.empty())
         throw AppError(err::InvalidPicture);
+    if (previewSize.isValid() && !previewSize.isEmpty() && v.startsWith("BM", 2)) {
+        const FileRows file(path);
+        const std::optional<RowReader> rows = file.reader(14);
+        if (auto p = decodeBmp(v, previewSize, ppi, rows ? &*rows : nullptr))
+            return *p;
+    }
     return decodePicture(QByteArray::fromRawData(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())),
                          previewSize, ppi);
 }

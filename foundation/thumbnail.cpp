@@ -124,8 +124,11 @@ QImage makeThumbnail(const QString& path, int size)
         return scaledImage(iconAsArgb(*icon), size);
     if (bytes.empty())
         throw AppError(err::InvalidPicture);
+    // A BMP reduced for a preview is sampled, not averaged: its thumbnail is made from all its
+    // pixels.
+    const QSize reduceTo = bytes.startsWith("BM", 2) ? QSize() : QSize(size, size);
     const Picture picture = decodePicture(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), QSize(size, size));
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), reduceTo);
     switch (picture.kind()) {
     case PictureKind::Bitmap: return scaledImage(picture.bitmap(), size);
     case PictureKind::Icon: return scaledImage(iconAsArgb(picture.icon()), size);

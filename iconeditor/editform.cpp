@@ -63,6 +63,7 @@ EditForm::EditForm(QWidget* parent)
     buildMenus();
     wireCanvas();
     wireSpecial();
+    wireFiles();
 }
 
 EditForm::~EditForm() = default;

@@ -2,7 +2,8 @@
 // Tessel Editor: the window `editform` in which one 32 x 32 image is drawn. Its code is
 // split by concern: editform.cpp builds the controls and menus, editform_startup.cpp holds
 // the load step and the way back to the main window, editform_layout.cpp places the
-// controls, editform_canvas.cpp wires the mouse, the tools, colours and zoom.
+// controls, editform_canvas.cpp wires the mouse, the tools, colours and zoom,
+// editform_files.cpp holds New, Open, the saves, Undo and closing, and
 // editform_special.cpp wires the whole-image operations (arrow buttons, Special menu, mask).
 
 #include "canvassession.h"
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <array>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -63,6 +65,17 @@ public:
     void mnuSpecial_Click(int index);
     void maskbtn_Click();
 
+    // Files, undo and closing (editform_files.cpp).
+    enum class SaveOutcome { Saved, NotWritten, IconFailed };
+    bool isModified() const;
+    void fileNew();
+    void fileOpen();
+    void fileSave();
+    bool fileSaveAs();
+    // Writes the image to `curfile`; `confirmedName` is the name the user chose or confirmed.
+    SaveOutcome savepic(const QString& confirmedName);
+    void undo();
+
     ImageModel model;
     EditState state;
     CanvasSession session;
@@ -103,6 +116,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
@@ -110,6 +124,10 @@ private:
     void buildToolbars();
     void wireCanvas();
     void wireSpecial();
+    void wireFiles();
+    std::optional<QString> askFileName(bool save, const QString& filter);
+    bool saveToChosenName(const QString& filter);
+    void refreshMainFileList();
     void syncToolButtons();
     void showSwatch(QFrame* swatch, QRgb colour);
     void popupEditMenu(QPoint globalPos);
@@ -121,6 +139,8 @@ private:
     Surface magnifier_;
     QColor lastDialogColour_ = Qt::black;
     bool loaded_ = false;
+    QString lastChosen_;     // the name last chosen in any of the file dialogs
+    QString closingFilter_;  // the filter last set, which the save on closing shows
 };
 
 }  // namespace fern::editor

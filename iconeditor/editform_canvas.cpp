@@ -113,6 +113,14 @@ void EditForm::editbar_ButtonClick(const QString& key)
     } else if (key == QLatin1String("dozoom")) {
         zoomStep(QStringLiteral("Magnify Zoom"));
         state.resetmark();
+    } else if (key == QLatin1String("newfile")) {
+        fileNew();
+    } else if (key == QLatin1String("openfile")) {
+        fileOpen();
+    } else if (key == QLatin1String("savefile")) {
+        fileSave();
+    } else if (key == QLatin1String("do_undo")) {
+        undo();
     }
 }
 

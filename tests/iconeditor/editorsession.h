@@ -41,6 +41,9 @@ protected:
     }
     void endSession()
     {
+        // A modified image would ask about its edits and, unanswered, keep the editor open.
+        if (ed)
+            ed->setModified(QStringLiteral("Not modified"));
         WindowRegistry::instance().unload(QStringLiteral("editform"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dialogs.reset();

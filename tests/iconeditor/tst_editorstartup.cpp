@@ -25,6 +25,8 @@ private slots:
     void init() { beginSession(); }
     void cleanup()
     {
+        if (editor::EditForm* ed = editorWindow())
+            ed->setModified(QStringLiteral("Not modified"));
         WindowRegistry::instance().unload(QStringLiteral("editform"));
         endSession();
     }
@@ -83,6 +85,62 @@ private slots:
         form->showNormal();
         entry->trigger();
         QCOMPARE(editorWindow(), ed);
+    }
+
+    bool listed(const QString& name) const
+    {
+        for (int row = 0; row < form->file1->listCount(); ++row)
+            if (form->file1->entry(row) == name)
+                return true;
+        return false;
+    }
+
+    void aSaveIsListedAndClosingBringsTheMainWindowBack()
+    {
+        start();
+        act(QStringLiteral("mnuToolsTool(3)"))->trigger();
+        editor::EditForm* ed = editorWindow();
+        QVERIFY(ed && form->isMinimized());
+        QVERIFY(!listed(QStringLiteral("drawn.ico")));
+        ed->model.image.setPixel(3, 3, 0x0000FF);
+        ed->setModified(QStringLiteral("Modified"));
+        dialogs->fileAnswers.enqueue(env->path(QStringLiteral("drawn.ico")));
+        ed->action(QStringLiteral("mnuFileSaveAs"))->trigger();
+        QVERIFY(listed(QStringLiteral("drawn.ico")));
+        QVERIFY(form->isMinimized());
+
+        QPointer<editor::EditForm> closing = ed;
+        ed->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closing.isNull());
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->isMinimized());
+    }
+
+    void closingTheMainWindowStopsWhileTheEditorKeepsItsWork()
+    {
+        start();
+        act(QStringLiteral("mnuToolsTool(3)"))->trigger();
+        QPointer<editor::EditForm> ed = editorWindow();
+        ed->model.image.setPixel(3, 3, 0x0000FF);
+        ed->setModified(QStringLiteral("Modified"));
+        // "Exit without Saving?" No, then the save dialog cancelled: both windows stay.
+        dialogs->answers.enqueue(MsgResult::No);
+        QVERIFY(!form->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(ed);
+        QVERIFY(ed->isVisible());
+        QVERIFY(form->isVisible());
+        QCOMPARE(ed->model.image.image().pixel(3, 3) & 0xFFFFFF, 0x0000FFu);
+        QCOMPARE(ed->infoline->text(), QStringLiteral("Modified"));
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->fileCalls.size(), 1);
+
+        // Yes lets both close.
+        dialogs->answers.enqueue(MsgResult::Yes);
+        QVERIFY(form->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ed);
     }
 
     void aConfiguredIconEditorIsNotTheBuiltInOne()

@@ -1,0 +1,92 @@
+#include "editorfiles.h"
+
+#include "editorrules.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace fern::editor {
+
+QString openFilter()
+{
+    return QStringLiteral("Icon files (*.ico, *.cur)|*.ico;*.cur|Windows Bitmaps (*.bmp)|*.bmp|Compuserve GIF files "
+                          "(*.gif)|*.gif|JPEG files (*.jpg)|*.jpg|Windows Meta Files (*.wmf)|*.wmf|Windows Enhanced "
+                          "Meta Files (*.emf)|*.emf|Run Length Encoded (*.rle)|*.rle");
+}
+
+QString saveAsFilter() { return QStringLiteral("Icon files (*.ico)|*.ico|Windows Bitmaps (*.bmp)|*.bmp"); }
+
+QString firstClosingFilter() { return QStringLiteral("Icon files (*.ico)|*.ico|Windows Bitmap Files (*.bmp)|*.bmp"); }
+
+bool savesAsIcon(const QString& path) { return path.right(3).toUpper() == QLatin1String("ICO"); }
+
+QString withBmpEnding(const QString& path)
+{
+    const qsizetype folderEnd = path.lastIndexOf(u'/') + 1;
+    const qsizetype nameLength = path.size() - folderEnd;
+    return path.left(folderEnd + std::max<qsizetype>(0, nameLength - 3)) + QStringLiteral("bmp");
+}
+
+QString fileTitle(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+QString editorCaption(const QString& title)
+{
+    return QStringLiteral("Tessel Editor [%1]").arg(title.isEmpty() ? QStringLiteral("New Image") : title);
+}
+
+bool needsSizeMessage(QSize himetric, double pixelsPerInch)
+{
+    const int side = pixelsToHimetric(kImageSize, pixelsPerInch);
+    return himetric.width() != side || himetric.height() != side;
+}
+
+QSize naturalPixelSize(const Picture& picture, double pixelsPerInch)
+{
+    switch (picture.kind()) {
+    case PictureKind::Bitmap: return picture.bitmap().size();
+    case PictureKind::Icon: return picture.icon().color.size();
+    case PictureKind::Metafile: break;
+    }
+    const QSize h = picture.himetric();
+    return QSize(int(std::lround(h.width() * pixelsPerInch / 2540.0)),
+                 int(std::lround(h.height() * pixelsPerInch / 2540.0)));
+}
+
+QImage openedImage(const Picture& picture, QRgb background, double pixelsPerInch)
+{
+    QImage out(kImageSize, kImageSize, QImage::Format_RGB32);
+    out.fill(0xFF000000u | background);
+    const QSize natural = naturalPixelSize(picture, pixelsPerInch);
+    if (natural.isEmpty())
+        return out;
+    // Drawn at its own size into the small image: the painter clips what lies beyond, so a
+    // large picture costs no image of its full size.
+    QPainter p(&out);
+    picture.draw(p, QRectF(QPointF(0, 0), QSizeF(natural)));
+    return out;
+}
+
+IconImage editorIcon(ImageList& list, const QImage& image, QRgb maskColour)
+{
+    list.clear();
+    list.imageWidth = list.imageHeight = kImageSize;
+    list.add(image);
+    list.maskColor = maskColour & 0xFFFFFF;
+    IconImage icon = list.extractIcon(1);
+    list.clear();
+    return icon;
+}
+
+QImage iconOverMask(const IconImage& icon, QRgb maskColour)
+{
+    return Picture::fromIcon(icon, QSize()).render(icon.color.size(), maskColour & 0xFFFFFF);
+}
+
+QString replaceQuestion(const QString& path)
+{
+    return path + QStringLiteral(" already exists.\rDo you want to replace it?");
+}
+
+QString replaceQuestionTitle() { return QStringLiteral("Replace File"); }
+
+}  // namespace fern::editor
