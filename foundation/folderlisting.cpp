@@ -113,11 +113,21 @@ FolderListing::FolderListing() : data_(std::make_shared<NameList::Data>()) {}
 FolderListing::FolderListing(const QString& folder) : data_(std::make_shared<NameList::Data>())
 {
     auto& names = data_->names;
+    auto& keys = data_->keys;
     auto& entries = data_->entries;
     Folder f(folder);
     if (!f.dir)
         throw errorFromErrno(errno);
     const int fd = ::dirfd(f.dir);
+    // The folder's own size bounds the bytes of its names on the usual file systems: room
+    // made once spares a folder of 100,000 names a dozen copies of what was read so far.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        const size_t room = size_t(std::min<off_t>(st.st_size, off_t(64) << 20));
+        names.reserve(room);
+        keys.reserve(room);
+        entries.reserve(room / 24);
+    }
     errno = 0;
     while (const dirent* e = ::readdir(f.dir)) {
         // Hidden names (".", "..", and every name starting with ".") are left out of both
@@ -126,15 +136,43 @@ FolderListing::FolderListing(const QString& folder) : data_(std::make_shared<Nam
             const size_t length = std::strlen(e->d_name);
             entries.push_back({uint32_t(names.size()), uint32_t(length), entryIsFolder(fd, e)});
             names.append(e->d_name, length);
+            // Folded once per name here, so that sorting compares plain bytes.
+            for (size_t i = 0; i < length; ++i)
+                keys.push_back(static_cast<char>(fold(static_cast<unsigned char>(e->d_name[i]))));
         }
         errno = 0;
     }
     if (errno != 0)
         throw errorFromErrno(errno);
-    // Folded once per name here, so that sorting compares plain bytes.
-    data_->keys.resize(names.size());
-    std::transform(names.begin(), names.end(), data_->keys.begin(),
-                   [](char c) { return static_cast<char>(fold(static_cast<unsigned char>(c))); });
+}
+
+// Sorts many items by their prefixes a byte at a time, least significant first, skipping
+// the bytes in which all are alike (names of one folder share many): a few passes over the
+// items instead of a comparison sort's n log n steps.
+void FolderListing::radixSort(Item* begin, Item* end)
+{
+    const size_t n = size_t(end - begin);
+    std::vector<Item> scratch(n);
+    Item* from = begin;
+    Item* to = scratch.data();
+    for (int shift = 0; shift < 64; shift += 8) {
+        size_t start[256] = {};
+        for (size_t i = 0; i < n; ++i)
+            ++start[(from[i].prefix >> shift) & 0xFF];
+        if (start[(from[0].prefix >> shift) & 0xFF] == n)
+            continue;
+        size_t sum = 0;
+        for (size_t& c : start) {
+            const size_t count = c;
+            c = sum;
+            sum += count;
+        }
+        for (size_t i = 0; i < n; ++i)
+            to[start[(from[i].prefix >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != begin)
+        std::copy(from, from + n, begin);
 }
 
 // Sorts items by the keys of their entries from byte depth on, eight bytes at a time: each
@@ -145,7 +183,10 @@ void FolderListing::sortFrom(Item* begin, Item* end, size_t depth) const
     const NameList::Data& d = *data_;
     for (Item* i = begin; i != end; ++i)
         i->prefix = prefixAt(d.key(i->entry), d.entries[i->entry].length, depth);
-    std::sort(begin, end, [](const Item& a, const Item& b) { return a.prefix < b.prefix; });
+    if (end - begin > 256)
+        radixSort(begin, end);
+    else
+        std::sort(begin, end, [](const Item& a, const Item& b) { return a.prefix < b.prefix; });
     for (Item* run = begin; run != end;) {
         Item* next = run + 1;
         while (next != end && next->prefix == run->prefix)

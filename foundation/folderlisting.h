@@ -57,6 +57,7 @@ private:
     template <typename Accept>
     NameList sorted(Accept accept) const;
     void sortFrom(Item* begin, Item* end, size_t depth) const;
+    static void radixSort(Item* begin, Item* end);
 
     std::shared_ptr<NameList::Data> data_;
 };
