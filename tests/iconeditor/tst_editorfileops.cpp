@@ -589,6 +589,7 @@ private slots:
                 ed->close();
             }
         }
+        QVERIFY(!dialogs->boxes.isEmpty());
         const MessageBoxCall& box = dialogs->boxes.last();
         QCOMPARE(box.title, title);
         QCOMPARE(box.text, text);
