@@ -1,12 +1,15 @@
 // fernscope-icons: list, extract and probe icons and pictures from the command line.
 //
 // Listing reads headers only and is answered here by code free of Qt, so that a listing
-// costs what a plain C++ program costs to start. Extraction and probing decode and draw
-// pictures: they are handed to fernscope-icons-engine, installed beside this program.
+// costs what a plain C++ program costs to start; so is a probe of bitmaps and icons, whose
+// headers tell their size. Everything else (extraction, thumbnails, probes that decode or
+// meet drawings and other formats) is handed to fernscope-icons-engine, installed beside
+// this program.
 
 #include "errornumbers.h"
 #include "iconlisting.h"
 #include "mappedbytes.h"
+#include "pictureprobe.h"
 
 #include <climits>
 #include <cstdio>
@@ -32,6 +35,31 @@ int listFiles(int count, char** files)
     return status;
 }
 
+// A probe answered from the headers, when every file is a bitmap or icon whose headers this
+// reader knows and whose name is plain ASCII (printed as the engine prints it). Anything
+// else (a file that cannot be read, another kind, a damaged header) is left to the engine,
+// which answers the same way and reports the errors; false then, with nothing printed.
+bool probeHere(int count, char** files)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        for (const char* c = files[i]; *c; ++c)
+            if (static_cast<unsigned char>(*c) >= 0x80)
+                return false;
+        try {
+            fern::MappedBytes file(files[i]);
+            auto probed = fern::probePictureHeaders(file.bytes());
+            if (!probed)
+                return false;
+            text += fern::probeLine(files[i], *probed);
+        } catch (const fern::FileFailure&) {
+            return false;
+        }
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return true;
+}
+
 std::string engineBeside()
 {
     char self[PATH_MAX];
@@ -48,6 +76,9 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "list") == 0)
         return listFiles(argc - 2, argv + 2);
+    if (argc >= 3 && std::strcmp(argv[1], "probe") == 0 && std::strcmp(argv[2], "--decode") != 0 &&
+        probeHere(argc - 2, argv + 2))
+        return 0;
     const std::string engine = engineBeside();
     argv[0] = const_cast<char*>(engine.c_str());
     ::execv(engine.c_str(), argv);

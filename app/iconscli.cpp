@@ -8,6 +8,8 @@
 #include "nativenames.h"
 #include "palette16.h"
 #include "picture.h"
+#include "pictureprobe.h"
+#include "rasterpictures.h"
 #include "picturewriters.h"
 #include "surface.h"
 #include "thumbnail.h"
@@ -23,7 +25,7 @@ namespace {
 const char* kUsage =
     "usage: fernscope-icons list FILE...\n"
     "       fernscope-icons extract FILE [--index N] [--format ico|bmp|png] [-o DIR]\n"
-    "       fernscope-icons probe FILE...\n"
+    "       fernscope-icons probe [--decode] FILE...\n"
     "       fernscope-icons thumbnail INPUT OUTPUT SIZE\n";
 
 const char* kindName(PictureKind k)
@@ -51,15 +53,48 @@ int list(const QStringList& files, QTextStream& out, QTextStream& err)
     return status;
 }
 
-int probe(const QStringList& files, QTextStream& out, QTextStream& err)
+QString pictureLine(const QString& f, const Picture& p)
 {
+    const QSize px = p.pixelSize(96.0);
+    return displayName(f) + QStringLiteral(": ") + QString::fromLatin1(kindName(p.kind())) + QStringLiteral(", ") +
+           QString::number(p.himetric().width()) + QStringLiteral(" x ") + QString::number(p.himetric().height()) +
+           QStringLiteral(" HIMETRIC, ") + QString::number(px.width()) + QStringLiteral(" x ") +
+           QString::number(px.height()) + QStringLiteral(" pixels\n");
+}
+
+// The kind and size of a picture from its headers: bitmaps and icons decode no pixel, so a
+// file whose pixel data is cut short still answers. Drawings are read as they are loaded,
+// their size being in the records. Throws AppError as loading the picture does.
+QString probedLine(const QString& f)
+{
+    const MappedFile file(f);
+    const ByteView v = file.bytes();
+    if (auto probed = probePictureHeaders(v))
+        return QString::fromStdString(probeLine(displayName(f).toStdString(), *probed));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+    if (const char* format = rasterFormatOf(v)) {
+        if (auto size = qtBitmapSize(bytes, format))
+            return QString::fromStdString(
+                probeLine(displayName(f).toStdString(), ProbedPicture{ProbedKind::Bitmap, size->width(), size->height()}));
+    }
+    return pictureLine(f, decodePicture(bytes));
+}
+
+// Without --decode the headers answer; with it every picture is decoded whole, which tells
+// whether its pixels can be read.
+int probe(QStringList files, QTextStream& out, QTextStream& err)
+{
+    const bool decode = files.first() == QStringLiteral("--decode");
+    if (decode)
+        files.removeFirst();
+    if (files.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
     int status = 0;
     for (const QString& f : files) {
         try {
-            Picture p = loadPicture(f);
-            QSize px = p.pixelSize(96.0);
-            out << displayName(f) << ": " << kindName(p.kind()) << ", " << p.himetric().width() << " x " << p.himetric().height()
-                << " HIMETRIC, " << px.width() << " x " << px.height() << " pixels\n";
+            out << (decode ? pictureLine(f, loadPicture(f)) : probedLine(f));
         } catch (const AppError& e) {
             err << displayName(f) << ": " << e.number() << ' ' << e.description() << '\n';
             status = 1;

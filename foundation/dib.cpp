@@ -1,6 +1,7 @@
 #include "dib.h"
 
 #include "dibheader.h"
+#include "diblayout.h"
 #include "iconimage.h"
 
 #include <array>
@@ -10,11 +11,7 @@ namespace fern {
 
 namespace {
 
-using dibheader::BiAlphaBitfields;
-using dibheader::BiBitfields;
-using dibheader::BiRgb;
 using dibheader::BiRle4;
-using dibheader::BiRle8;
 using dibheader::Header;
 
 // Spreads a masked channel over 0..255.
@@ -56,73 +53,23 @@ struct Layout {
 
 std::optional<Layout> readLayout(ByteView dib, std::optional<uint64_t> pixelOffset, bool withMask)
 {
-    auto hdr = dibheader::readHeader(dib);
-    if (!hdr)
+    auto where = readDibLayout(dib, pixelOffset, withMask);
+    if (!where || !where->pixelsPresent)
         return std::nullopt;
     Layout l;
-    Header& h = l.h;
-    h = *hdr;
-    if (withMask) {
-        if (h.topDown)
-            return std::nullopt;
-        h.height /= 2;
-    }
-    if (!imageSizeAllowed(h.width, h.height))
-        return std::nullopt;
-    l.rle = h.compression == BiRle8 || h.compression == BiRle4;
-    if (l.rle && (h.topDown || withMask || (h.compression == BiRle8) != (h.bitCount == 8) ||
-                  (h.compression == BiRle4) != (h.bitCount == 4)))
-        return std::nullopt;
-    const bool fields = h.compression == BiBitfields || h.compression == BiAlphaBitfields;
-    if (!l.rle && !fields && h.compression != BiRgb)
-        return std::nullopt;
-    if (fields && h.bitCount != 16 && h.bitCount != 32)
-        return std::nullopt;
-
-    uint64_t at = h.headerSize;
-    if (fields && h.headerSize == 40) {
-        int n = h.compression == BiAlphaBitfields ? 4 : 3;
-        if (!dib.has(at, uint64_t(n) * 4))
-            return std::nullopt;
-        for (int k = 0; k < n; ++k)
-            h.masks[size_t(k)] = dib.le32(size_t(at) + size_t(k) * 4);
-        if (n == 3)
-            h.masks[3] = 0;
-        at += uint64_t(n) * 4;
-    }
-
+    const Header& h = l.h = where->h;
+    l.rle = where->rle;
+    l.at = where->at;
+    l.stride = where->stride;
     if (h.bitCount <= 8) {
-        uint64_t entries = h.colorsUsed ? h.colorsUsed : (1u << h.bitCount);
-        if (h.core)
-            entries = 1u << h.bitCount;
-        entries = std::min<uint64_t>(entries, 256);
-        const int stride = h.core ? 3 : 4;
-        // Some writers claim more colours than they store; read what is there.
-        uint64_t limit = pixelOffset ? *pixelOffset : dib.size();
-        for (uint64_t k = 0; k < entries && dib.has(at + k * stride, 3) && at + k * stride + 3 <= limit; ++k) {
-            const unsigned char* p = dib.data() + at + k * stride;
+        for (int k = 0; k < where->paletteStored; ++k) {
+            const unsigned char* p = dib.data() + where->paletteAt + uint64_t(k) * uint64_t(where->paletteStride);
             l.palette.push_back(qRgb(p[2], p[1], p[0]));
         }
-        if (l.palette.empty())
-            return std::nullopt;
-        at += entries * stride;
         l.palette.resize(256, qRgb(0, 0, 0));
     }
-    l.at = pixelOffset ? *pixelOffset : at;
-    l.stride = uint64_t((h.width * h.bitCount + 31) / 32) * 4;
-
-    if (l.rle) {
-        if (dib.from(l.at).empty())
-            return std::nullopt;
-        return l;
-    }
-    // Rows may lack the padding of the very last one, as many writers leave it off.
-    const uint64_t lastRow = uint64_t((h.width * h.bitCount + 7) / 8);
-    if (!dib.has(l.at, l.stride * uint64_t(h.height - 1) + lastRow))
-        return std::nullopt;
-
     if (h.bitCount == 16 || h.bitCount == 32) {
-        if (fields) {
+        if (where->fields) {
             l.cr = Channel(h.masks[0]);
             l.cg = Channel(h.masks[1]);
             l.cb = Channel(h.masks[2]);
@@ -218,8 +165,37 @@ void decodeRle(ByteView src, const Layout& l, const QRect& region, QImage& out)
     }
 }
 
-// The sampled pixels of region into out; whether any pixel carried alpha.
-bool decodePixels(ByteView dib, const Layout& l, const QRect& region, QImage& out)
+// Where the stored rows come from: straight from the bytes, or read one at a time through a
+// RowReader into a buffer of one row.
+class RowSource {
+public:
+    RowSource(ByteView dib, const Layout& l, const RowReader* reader) : dib_(dib), l_(l), reader_(reader)
+    {
+        if (reader_)
+            buffer_.resize(size_t(rowBytes()));
+    }
+    // Stored row r (0 is the first in the data); nullptr when it cannot be read.
+    const unsigned char* row(int64_t r)
+    {
+        const uint64_t at = l_.at + uint64_t(r) * l_.stride;
+        if (!reader_)
+            return dib_.data() + at;
+        return (*reader_)(at, buffer_.size(), buffer_.data()) ? buffer_.data() : nullptr;
+    }
+
+private:
+    // The pixels of a row without its padding, which the last row may lack.
+    uint64_t rowBytes() const { return uint64_t((l_.h.width * l_.h.bitCount + 7) / 8); }
+    ByteView dib_;
+    const Layout& l_;
+    const RowReader* reader_;
+    std::vector<unsigned char> buffer_;
+};
+
+// The sampled pixels of region into out; whether any pixel carried alpha. nullopt when a row
+// could not be read.
+std::optional<bool> decodePixels(ByteView dib, const Layout& l, const QRect& region, QImage& out,
+                                 const RowReader* reader = nullptr)
 {
     if (l.rle) {
         out.fill(l.palette[0]);  // pixels the runs skip take colour 0
@@ -230,11 +206,13 @@ bool decodePixels(ByteView dib, const Layout& l, const QRect& region, QImage& ou
     const std::vector<int> ys = sampled(region.y(), region.height(), out.height());
     const int64_t rows = l.h.height;
     const std::vector<QRgb>& palette = l.palette;
+    RowSource source(dib, l, reader);
     bool anyAlpha = false;
     for (int j = 0; j < out.height(); ++j) {
         const int64_t y = ys[size_t(j)];
-        const int64_t r = l.h.topDown ? y : rows - 1 - y;
-        const unsigned char* src = dib.data() + l.at + uint64_t(r) * l.stride;
+        const unsigned char* src = source.row(l.h.topDown ? y : rows - 1 - y);
+        if (!src)
+            return std::nullopt;
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(j));
         for (int i = 0; i < out.width(); ++i) {
             const int64_t x = xs[size_t(i)];
@@ -275,12 +253,15 @@ void makeOpaque(QImage& out)
 
 // Whether any stored 32-bit pixel has a nonzero alpha: what the whole decode decides opacity
 // by. Stops at the first such pixel.
-bool anyStoredAlpha(ByteView dib, const Layout& l)
+std::optional<bool> anyStoredAlpha(ByteView dib, const Layout& l, const RowReader* reader)
 {
     if (!l.ca.mask || l.h.bitCount != 32)
         return false;
+    RowSource source(dib, l, reader);
     for (int64_t r = 0; r < l.h.height; ++r) {
-        const unsigned char* src = dib.data() + l.at + uint64_t(r) * l.stride;
+        const unsigned char* src = source.row(r);
+        if (!src)
+            return std::nullopt;
         for (int64_t x = 0; x < l.h.width; ++x) {
             const unsigned char* p = src + 4 * x;
             const uint32_t px = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -305,7 +286,7 @@ std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOff
     out.image = QImage(int(w), int(rows), QImage::Format_ARGB32);
     if (out.image.isNull())
         return std::nullopt;
-    out.hasAlpha = decodePixels(dib, l, QRect(0, 0, int(w), int(rows)), out.image);
+    out.hasAlpha = *decodePixels(dib, l, QRect(0, 0, int(w), int(rows)), out.image);
     if (l.ca.mask && !out.hasAlpha)
         makeOpaque(out.image);
 
@@ -351,12 +332,13 @@ std::optional<QImage> decodeDibPart(ByteView dib, std::optional<uint64_t> pixelO
     QImage out(size, QImage::Format_ARGB32);
     if (out.isNull())
         return std::nullopt;
-    if (!decodePixels(dib, *layout, region, out) && layout->ca.mask)
+    if (!*decodePixels(dib, *layout, region, out) && layout->ca.mask)
         makeOpaque(out);
     return out;
 }
 
-std::optional<QImage> decodeDibReduced(ByteView dib, std::optional<uint64_t> pixelOffset, QSize size)
+std::optional<QImage> decodeDibReduced(ByteView dib, std::optional<uint64_t> pixelOffset, QSize size,
+                                       const RowReader* reader)
 {
     auto layout = readLayout(dib, pixelOffset, false);
     if (!layout)
@@ -370,9 +352,18 @@ std::optional<QImage> decodeDibReduced(ByteView dib, std::optional<uint64_t> pix
         return std::nullopt;
     // Opacity follows every stored pixel, as in the whole decode; the pixels not sampled are
     // looked at only when none of the sampled ones had alpha.
-    const bool sampledAlpha = decodePixels(dib, l, whole, out);
-    if (l.ca.mask && !sampledAlpha && !anyStoredAlpha(dib, l))
-        makeOpaque(out);
+    if (l.rle)
+        reader = nullptr;  // the runs are walked in the bytes
+    const std::optional<bool> sampledAlpha = decodePixels(dib, l, whole, out, reader);
+    if (!sampledAlpha)
+        return std::nullopt;
+    if (l.ca.mask && !*sampledAlpha) {
+        const std::optional<bool> stored = anyStoredAlpha(dib, l, reader);
+        if (!stored)
+            return std::nullopt;
+        if (!*stored)
+            makeOpaque(out);
+    }
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "dibheader.h"
 
 #include <QImage>
+#include <functional>
 #include <optional>
 
 namespace fern {
@@ -31,12 +32,18 @@ std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOff
 std::optional<QImage> decodeDibPart(ByteView dib, std::optional<uint64_t> pixelOffset, const QRect& region,
                                     QSize size);
 
+// Reads length bytes at offset (within the DIB) into `into`; false when they cannot be read.
+using RowReader = std::function<bool(uint64_t offset, size_t length, unsigned char* into)>;
+
 // The whole of a BMP's DIB reduced to size for a preview, read straight from the bytes: output
 // pixel (i, j) is the source pixel (floor((2i + 1) * width / (2 * size.width())),
 // floor((2j + 1) * height / (2 * size.height()))), row 0 at the top, as decodeDibPart picks
 // them. Opacity is decided over all stored pixels, so the result equals decodeDib's image
 // sampled at those points. Run-length data is walked to its end, yet only sampled pixels are
-// stored. size must not exceed the bitmap's.
-std::optional<QImage> decodeDibReduced(ByteView dib, std::optional<uint64_t> pixelOffset, QSize size);
+// stored. size must not exceed the bitmap's. reader, when given, reads each needed row of
+// uncompressed pixels instead: a mapped file's pages come in whole large folios, so that
+// sampling 256 rows of a mapping would map most of a 72 MB bitmap.
+std::optional<QImage> decodeDibReduced(ByteView dib, std::optional<uint64_t> pixelOffset, QSize size,
+                                       const RowReader* reader = nullptr);
 
 }  // namespace fern

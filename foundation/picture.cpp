@@ -5,18 +5,16 @@
 #include "dib.h"
 #include "icoreader.h"
 #include "mappedfile.h"
+#include "nativenames.h"
 #include "rasterpictures.h"
 
 #include <QPainter>
-#include <cmath>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <new>
 
 namespace fern {
-
-int pixelsToHimetric(double pixels, double pixelsPerInch)
-{
-    return int(std::lround(pixels * 2540.0 / pixelsPerInch));
-}
 
 QSize Picture::pixelSize(double ppi) const
 {
@@ -107,7 +105,7 @@ QSize himetricOf(QSize px, double ppi) { return QSize(pixelsToHimetric(px.width(
 // previewSize, when valid, reduces a larger bitmap to at least that size, keeping the aspect,
 // by reading only the pixels it shows: a preview of a 72 MB bitmap touches a few megabytes
 // of it and makes no full-size image.
-std::optional<Picture> decodeBmp(ByteView v, QSize previewSize, double ppi)
+std::optional<Picture> decodeBmp(ByteView v, QSize previewSize, double ppi, const RowReader* rows = nullptr)
 {
     if (!v.startsWith("BM", 2))
         return std::nullopt;
@@ -123,7 +121,7 @@ std::optional<Picture> decodeBmp(ByteView v, QSize previewSize, double ppi)
         const QSize full(info->width, info->height);
         if (full.width() > previewSize.width() || full.height() > previewSize.height()) {
             const QSize reduced = full.scaled(previewSize, Qt::KeepAspectRatioByExpanding).boundedTo(full);
-            auto image = decodeDibReduced(dibBytes, pixelOffset, reduced);
+            auto image = decodeDibReduced(dibBytes, pixelOffset, reduced, rows);
             if (!image)
                 return std::nullopt;
             return Picture::fromBitmap(std::move(*image), himetricOf(full, ppi));
@@ -135,6 +133,42 @@ std::optional<Picture> decodeBmp(ByteView v, QSize previewSize, double ppi)
     QSize size = dib->image.size();
     return Picture::fromBitmap(std::move(dib->image), himetricOf(size, ppi));
 }
+
+// A file's rows read with pread, each into the decoder's buffer: mapped, every row sampled
+// would bring in the large folio around it.
+class FileRows {
+public:
+    explicit FileRows(const QString& path) : fd_(::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    ~FileRows()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileRows(const FileRows&) = delete;
+    FileRows& operator=(const FileRows&) = delete;
+
+    // Reads at offsets counted from base; nullopt when the file could not be opened.
+    std::optional<RowReader> reader(uint64_t base) const
+    {
+        if (fd_ < 0)
+            return std::nullopt;
+        const int fd = fd_;
+        return RowReader([fd, base](uint64_t offset, size_t length, unsigned char* into) {
+            for (size_t done = 0; done < length;) {
+                const ssize_t n = ::pread(fd, into + done, length - done, off_t(base + offset + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                done += size_t(n);
+            }
+            return true;
+        });
+    }
+
+private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -178,6 +212,12 @@ Picture loadPicture(const QString& path, QSize previewSize, double ppi)
     ByteView v = file.bytes();
     if (v.empty())
         throw AppError(err::InvalidPicture);
+    if (previewSize.isValid() && !previewSize.isEmpty() && v.startsWith("BM", 2)) {
+        const FileRows file(path);
+        const std::optional<RowReader> rows = file.reader(14);
+        if (auto p = decodeBmp(v, previewSize, ppi, rows ? &*rows : nullptr))
+            return *p;
+    }
     return decodePicture(QByteArray::fromRawData(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())),
                          previewSize, ppi);
 }

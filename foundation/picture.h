@@ -6,6 +6,7 @@
 
 #include "iconimage.h"
 #include "metafile.h"
+#include "pictureprobe.h"  // pixelsToHimetric
 #include "svgpicture.h"
 
 #include <QImage>
@@ -53,8 +54,6 @@ private:
     std::shared_ptr<const SvgDrawing> svg_;
 };
 
-// HIMETRIC for a pixel count at a resolution, rounded as the platform stores it.
-int pixelsToHimetric(double pixels, double pixelsPerInch);
 
 // Loads path as a picture. previewSize, when valid, lets bitmaps decode at a reduced scale
 // (at least that size, keeping the aspect); the HIMETRIC size is always the full picture's.

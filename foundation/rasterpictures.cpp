@@ -21,6 +21,18 @@ const char* rasterFormatOf(ByteView v)
     return nullptr;
 }
 
+std::optional<QSize> qtBitmapSize(const QByteArray& bytes, const char* format)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    if (!size.isValid() || !imageSizeAllowed(size.width(), size.height()))
+        return std::nullopt;
+    return size;
+}
+
 std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* format, QSize previewSize, double ppi)
 {
     QByteArray data = bytes;

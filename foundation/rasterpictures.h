@@ -16,6 +16,10 @@ namespace fern {
 // "jpeg"), or nullptr when the bytes carry none of their signatures.
 const char* rasterFormatOf(ByteView bytes);
 
+// The size bytes of a known Qt format declare, read by the format's plugin without decoding
+// a pixel; nullopt when the plugin finds no size or it is beyond the limits.
+std::optional<QSize> qtBitmapSize(const QByteArray& bytes, const char* format);
+
 // Decodes bytes of a known Qt format. previewSize, when valid, lets a format that can do so
 // decode at a reduced scale (at least that size, keeping the aspect); the HIMETRIC size is
 // always the full picture's. nullopt when the declared size is beyond the limits or the

@@ -1,7 +1,9 @@
 #include "fixtures.h"
 #include "iconscli.h"
 #include "icoreader.h"
+#include "metafixtures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -64,6 +66,105 @@ private slots:
         QCOMPARE(r.status, 1);
         QCOMPARE(r.out, bmp + ": bitmap, 1693 x 847 HIMETRIC, 63 x 32 pixels\n");
         QCOMPARE(r.err, text + ": 481 Invalid picture\n");
+    }
+
+    void probeFromHeadersAgreesWithDecoding_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        const QImage img = patternImage(96, 48);
+        auto encoded = [&](const char* format) {
+            QByteArray out;
+            QBuffer buffer(&out);
+            buffer.open(QIODevice::WriteOnly);
+            img.save(&buffer, format);
+            return out;
+        };
+        const QString pictureOf96 = QStringLiteral("bitmap, 2540 x 1270 HIMETRIC, 96 x 48 pixels\n");
+        QTest::newRow("bmp") << "p.bmp" << makeBmp(img, 24) << pictureOf96;
+        QTest::newRow("bmp RLE8") << "p.bmp" << makeBmp(img, 8, DibForm::Rle) << pictureOf96;
+        QTest::newRow("jpeg") << "p.jpg" << encoded("jpeg") << pictureOf96;
+        QTest::newRow("png") << "p.png" << encoded("png") << pictureOf96;
+        QTest::newRow("gif") << "p.gif" << makeGif(img) << pictureOf96;
+        QTest::newRow("tiff") << "p.tif" << encoded("tiff") << pictureOf96;
+        QTest::newRow("icon") << "p.ico" << makeIco({icoImage(patternImage(32, 32), 8)})
+                              << QStringLiteral("icon, 847 x 847 HIMETRIC, 32 x 32 pixels\n");
+        QTest::newRow("emf") << "p.emf" << makeEmf(5080, 2540, qRgb(0, 0, 255))
+                             << QStringLiteral("metafile, 5080 x 2540 HIMETRIC, 192 x 96 pixels\n");
+    }
+    void probeFromHeadersAgreesWithDecoding()
+    {
+        // Headers answer alone; --decode decodes the whole picture: the same line either way,
+        // from the engine here and from the installed front end, which answers bitmaps and
+        // icons itself.
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        const QString path = write(name, bytes);
+        const Run headers = run({"probe", path});
+        const Run decoded = run({"probe", "--decode", path});
+        QCOMPARE(headers.out, path + ": " + expected);
+        QCOMPARE(headers.status, 0);
+        QCOMPARE(decoded.out, headers.out);
+        QCOMPARE(decoded.status, 0);
+        QProcess front;
+        front.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {"probe", path});
+        QVERIFY(front.waitForFinished(20000));
+        QCOMPARE(QString::fromUtf8(front.readAllStandardOutput()), headers.out);
+        QCOMPARE(front.exitCode(), 0);
+    }
+
+    void probeOfCutPixelsTellsTheHeaderUnlessDecoding()
+    {
+        // The pixel data ends early: the header still tells the size; decoding fails.
+        const QByteArray whole = makeBmp(patternImage(64, 32), 24);
+        const QString cut = write("cut.bmp", whole.left(whole.size() - 300));
+        const QString line = cut + ": bitmap, 1693 x 847 HIMETRIC, 63 x 32 pixels\n";
+        const Run headers = run({"probe", cut});
+        QCOMPARE(headers.status, 0);
+        QCOMPARE(headers.out, line);
+        const Run decoded = run({"probe", "--decode", cut});
+        QCOMPARE(decoded.status, 1);
+        QCOMPARE(decoded.out, QString());
+        QCOMPARE(decoded.err, cut + ": 481 Invalid picture\n");
+        for (const QStringList& args : {QStringList{"probe", cut}, QStringList{"probe", "--decode", cut}}) {
+            QProcess front;
+            front.start(QStringLiteral(FERNSCOPE_ICONS_BIN), args);
+            QVERIFY(front.waitForFinished(20000));
+            const bool decoding = args.contains("--decode");
+            QCOMPARE(front.exitCode(), decoding ? 1 : 0);
+            QCOMPARE(QString::fromUtf8(front.readAllStandardOutput()), decoding ? QString() : line);
+            QCOMPARE(QString::fromUtf8(front.readAllStandardError()), decoding ? decoded.err : QString());
+        }
+        QCOMPARE(run({"probe", "--decode"}).status, 2);
+    }
+
+    void frontEndProbesHeadersWithoutTheEngine()
+    {
+        // Alone in a folder, the front end still answers bitmaps and icons; what needs the
+        // engine (decoding, drawings, errors) finds none and says so.
+        QTemporaryDir alone;
+        const QString front = alone.filePath("fernscope-icons");
+        QVERIFY(QFile::copy(QStringLiteral(FERNSCOPE_ICONS_BIN), front));
+        const QString bmp = write("alone.bmp", makeBmp(patternImage(64, 32), 24));
+        const QString ico = write("alone.ico", makeIco({icoImage(patternImage(16, 16), 4)}));
+        const QString emf = write("alone.emf", makeEmf(5080, 2540, qRgb(0, 0, 255)));
+        QProcess both;
+        both.start(front, {"probe", bmp, ico});
+        QVERIFY(both.waitForFinished(20000));
+        QCOMPARE(both.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(both.readAllStandardOutput()),
+                 bmp + ": bitmap, 1693 x 847 HIMETRIC, 63 x 32 pixels\n" + ico +
+                     ": icon, 423 x 423 HIMETRIC, 15 x 15 pixels\n");
+        for (const QStringList& args : {QStringList{"probe", "--decode", bmp}, QStringList{"probe", bmp, emf},
+                                        QStringList{"probe", dir.filePath("gone.bmp")}}) {
+            QProcess needsEngine;
+            needsEngine.start(front, args);
+            QVERIFY(needsEngine.waitForFinished(20000));
+            QCOMPARE(needsEngine.exitCode(), 2);
+            QCOMPARE(QString::fromUtf8(needsEngine.readAllStandardOutput()), QString());
+        }
     }
 
     void extractWritesEachFormat_data()

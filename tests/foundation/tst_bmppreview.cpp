@@ -6,6 +6,7 @@
 #include "fixtures.h"
 #include "picture.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace fern;
@@ -277,6 +278,39 @@ private slots:
         QVERIFY(whole != decodePicture(bytes).bitmap());
         const QString wrong = firstDifference(reduced, sampledLike(whole, QSize(22, 16)));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    void previewOfAFileReadsItsRows_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QImage full = noiseImage(61, 43, 4000, 4);
+        QTest::newRow("24-bit bottom-up") << makeBmp(full, 24);
+        QTest::newRow("8-bit top-down") << makeBmp(noiseImage(61, 43, 200, 3), 8, DibForm::TopDown);
+        QTest::newRow("32-bit alpha in one unsampled pixel")
+            << makeBmp(withAlpha(full, Alpha::Lone), 32, DibForm::V5Alpha);
+        QTest::newRow("32-bit alpha zero throughout") << makeBmp(withAlpha(full, Alpha::None), 32, DibForm::V5Alpha);
+        QTest::newRow("RLE4 of every op") << rleBmp(61, 43, true, 6);
+    }
+    void previewOfAFileReadsItsRows()
+    {
+        // Loaded from a file, a preview reads the rows it samples rather than mapping them:
+        // the same pixels as from the bytes, and a file cut short still fails.
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = writeFixture(dir.path(), "preview.bmp", bytes);
+        const QString wrong = firstDifference(loadPicture(path, QSize(16, 16)).bitmap(),
+                                              decodePicture(bytes, QSize(16, 16)).bitmap());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QCOMPARE(loadPicture(path, QSize(16, 16)).himetric(), decodePicture(bytes).himetric());
+        const QString cut = writeFixture(dir.path(), "cut.bmp", bytes.left(14 + 40 + 1024 + 10));
+        if (bytes[30] == 0 || bytes[30] == 3) {  // uncompressed: the pixels are missing
+            try {
+                loadPicture(cut, QSize(16, 16));
+                QFAIL("no error");
+            } catch (const AppError& e) {
+                QCOMPARE(e.number(), 481);
+            }
+        }
     }
 
     void smallBitmapsDecodeWhole()
