@@ -103,23 +103,22 @@ int probe(QStringList files, QTextStream& out, QTextStream& err)
     return status;
 }
 
-void writeExtracted(const IconImage& img, const QString& format, const QString& target)
+QByteArray extractedBytes(const IconImage& img, const QString& format)
 {
-    if (format == "ico") {
-        writeIcoFile(img, target);
-    } else if (format == "bmp") {
+    if (format == "ico")
+        return encodeIco(img);
+    if (format == "bmp") {
         // As the main window extracts with no settings: 32-pixel renderings over
         // mask colour 13, in a bitmap twice their size.
         Surface s(QSize(64, 64), palette16(13).rgb() & 0xFFFFFF);
         drawExtractionRenderings(s, img, 32);
-        writeBmpFile(s.image(), target);
-    } else {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        iconAsArgb(img).save(&buffer, "PNG");
-        writeFileAtomically(target, png);
+        return encodeBmp24(s.image());
     }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    iconAsArgb(img).save(&buffer, "PNG");
+    return png;
 }
 
 int extract(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -168,6 +167,10 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
         int first = index < 0 ? 0 : index, last = index < 0 ? count - 1 : index;
         int status = 0;
         const QString base = QFileInfo(file).completeBaseName();
+        // Each file is written whole or not at all; the batch makes them all durable in one
+        // step before the command reports them, rather than flushing the disk once per file.
+        AtomicFileBatch batch;
+        QStringList written;
         for (int i = first; i <= last; ++i) {
             auto icon = icons.icon(i);
             if (!icon) {
@@ -179,15 +182,21 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
             // Joined, never through arg(): a name holding "%1" would be rewritten.
             const QString target = QDir(dir).filePath(base + u'-' + QString::number(i) + u'.' + format);
             try {
-                writeExtracted(img, format, target);
+                batch.add(target, extractedBytes(img, format));
+                written << target;
             } catch (const AppError& e) {
                 // The write failed, not the read: name the file that could not be written.
                 err << displayName(target) << ": " << e.description() << '\n';
                 status = 1;
-                continue;
             }
-            out << displayName(target) << '\n';
         }
+        for (const AtomicFileBatch::Failure& f : batch.commit()) {
+            err << displayName(f.path) << ": " << f.error.description() << '\n';
+            written.removeOne(f.path);
+            status = 1;
+        }
+        for (const QString& target : written)
+            out << displayName(target) << '\n';
         return status;
     } catch (const AppError& e) {
         err << displayName(file) << ": " << e.description() << '\n';

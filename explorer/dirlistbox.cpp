@@ -1,7 +1,6 @@
 #include "dirlistbox.h"
 
 #include "apperror.h"
-#include "fileservices.h"
 #include "nativenames.h"
 
 #include <QApplication>
@@ -24,8 +23,10 @@ DirListBox::DirListBox(QWidget* parent) : QListWidget(parent)
 void DirListBox::setPath(const QString& folder)
 {
     QString clean = QDir::cleanPath(QDir(folder).absolutePath());
-    QStringList children = listFolders(clean);  // throws before anything changes
+    FolderListing listing(clean);  // throws before anything changes
+    const QStringList children = listing.folders().toStringList();
     path_ = clean;
+    listing_ = std::move(listing);
     fill(clean, children);
     emit pathChanged();
 }

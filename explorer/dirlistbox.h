@@ -2,6 +2,8 @@
 // The folder list: the current folder's ancestors from "/" down, then its subfolders,
 // indented like a tree. A double click or Enter on an entry opens that folder.
 
+#include "folderlisting.h"
+
 #include <QListWidget>
 
 namespace fern {
@@ -16,6 +18,9 @@ public:
     // list then stays as it was.
     void setPath(const QString& folder);
     void refresh();
+    // What the last setPath read of path(): the file list is cut from it rather than
+    // reading the folder a second time.
+    const FolderListing& listing() const { return listing_; }
 
 signals:
     void pathChanged();
@@ -28,6 +33,7 @@ private:
     void keyPressEvent(QKeyEvent* event) override;
 
     QString path_;
+    FolderListing listing_;
 };
 
 }  // namespace fern

@@ -1,6 +1,5 @@
 #include "filelistbox.h"
 
-#include "fileservices.h"
 #include "nativenames.h"
 
 #include <QDir>
@@ -9,7 +8,7 @@
 
 namespace fern {
 
-void FileNameModel::setNames(QStringList names)
+void FileNameModel::setNames(NameList names)
 {
     beginResetModel();
     names_ = std::move(names);
@@ -42,10 +41,9 @@ FileListBox::FileListBox(QWidget* parent) : QListView(parent), model_(new FileNa
 void FileListBox::reload(const QString& folder)
 {
     QString keep = fileName();
-    QStringList names = listFiles(folder, compiled_);
-    model_->setNames(std::move(names));
+    model_->setNames(FolderListing(folder).files(compiled_));
     if (!keep.isEmpty() && folder == path_) {
-        int row = int(model_->names().indexOf(keep));
+        int row = model_->names().indexOf(keep);
         if (row >= 0)
             selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
     }
@@ -54,9 +52,13 @@ void FileListBox::reload(const QString& folder)
 void FileListBox::setPath(const QString& folder)
 {
     QString clean = QDir::cleanPath(QDir(folder).absolutePath());
-    QStringList names = listFiles(clean, compiled_);  // throws before anything changes
-    path_ = clean;
-    model_->setNames(std::move(names));
+    setPath(clean, FolderListing(clean));  // throws before anything changes
+}
+
+void FileListBox::setPath(const QString& folder, const FolderListing& listing)
+{
+    path_ = QDir::cleanPath(QDir(folder).absolutePath());
+    model_->setNames(listing.files(compiled_));
     emit pathChanged();
 }
 

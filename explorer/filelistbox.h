@@ -1,9 +1,11 @@
 #pragma once
 // The file list: the files of one folder that match the pattern, hidden and special files
-// included, with extended multiple selection. A model over a plain name list keeps a folder
-// of 100,000 files quick to fill and to scroll.
+// included, with extended multiple selection. A model over the folder reading's own sorted
+// names (strings made only for the rows shown) keeps a folder of 100,000 files quick to
+// fill and to scroll.
 
 #include "filepattern.h"
+#include "folderlisting.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -14,13 +16,13 @@ class FileNameModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
-    void setNames(QStringList names);
-    const QStringList& names() const { return names_; }
+    void setNames(NameList names);
+    const NameList& names() const { return names_; }
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QStringList names_;
+    NameList names_;
 };
 
 class FileListBox : public QListView {
@@ -32,6 +34,8 @@ public:
     // Lists folder and fires pathChanged. Throws AppError when the folder cannot be read;
     // the list then stays as it was.
     void setPath(const QString& folder);
+    // The same with the folder already read, as the folder list has just done.
+    void setPath(const QString& folder, const FolderListing& listing);
     QString pattern() const { return pattern_; }
     // Fires patternChanged after re-reading the list with the new pattern.
     void setPattern(const QString& pattern);

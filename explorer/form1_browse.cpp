@@ -66,12 +66,8 @@ void Form1::Dir1_Change()
 {
     QString folder = Dir1->path();
     lastFolderOnDrive_[driveOfPath(folder, listDrives())] = folder;
-    try {
-        file1->setPath(folder);
-    } catch (const AppError& e) {
-        showFolderError(e);
-        return;
-    }
+    // The folder list has just read the folder: the file list is cut from the same reading.
+    file1->setPath(folder, Dir1->listing());
     setCaption(Text1, contentsCaption(folder), true);
     file1->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "nativenames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -39,13 +40,36 @@ QByteArray followLinks(QByteArray path)
     throw errorFromErrno(ELOOP);
 }
 
-void syncFolder(const QByteArray& folder)
+// Flushes folder's entries to disk; returns 0, the errno of a failed flush, or -1 when the
+// folder cannot be opened to be flushed.
+int syncFolder(const QByteArray& folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    if (fd < 0)
+        return -1;
+    const int e = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return e;
+}
+
+// Writes out everything of the file system that holds the first of paths that can be
+// opened (for reading or, a file we may only write, for writing); returns 0 or an errno.
+int syncFileSystem(const std::vector<QByteArray>& paths)
+{
+    int e = ENOENT;
+    for (const QByteArray& path : paths) {
+        for (int mode : {O_RDONLY, O_WRONLY}) {
+            const int fd = ::open(path.constData(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            if (fd < 0) {
+                e = errno;
+                continue;
+            }
+            e = ::syncfs(fd) == 0 ? 0 : errno;
+            ::close(fd);
+            return e;
+        }
     }
+    return e;
 }
 
 // Gives the new file the replaced one's group and permissions, or the usual permissions of
@@ -69,9 +93,14 @@ void carryOver(int fd, const struct stat* old)
     ::fchmod(fd, mode);
 }
 
-}  // namespace
+// The bytes in a new temporary file beside the file path finally names, with the replaced
+// file's permissions and group, flushed to disk when flush is set. Throws AppError with
+// nothing left behind.
+struct Temporary {
+    QByteArray temp, target, folder;
+};
 
-void writeFileAtomically(const QString& path, const QByteArray& bytes)
+Temporary writeTemporary(const QString& path, const QByteArray& bytes, bool flush)
 {
     if (path.isEmpty())
         throw AppError(err::BadFileName);
@@ -104,19 +133,117 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
         left -= n;
     }
     carryOver(fd, exists ? &st : nullptr);
-    if (::fsync(fd) != 0)
+    if (flush && ::fsync(fd) != 0)
         fail(errno);
     if (::close(fd) != 0) {
         int e = errno;
         ::unlink(pattern.constData());
         throw errorFromErrno(e);
     }
-    if (::rename(pattern.constData(), target.constData()) != 0) {
+    return {pattern, target, folder};
+}
+
+void putInPlace(const Temporary& t)
+{
+    if (::rename(t.temp.constData(), t.target.constData()) != 0) {
         int e = errno;
-        ::unlink(pattern.constData());
+        ::unlink(t.temp.constData());
         throw errorFromErrno(e);
     }
-    syncFolder(folder);
+}
+
+}  // namespace
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    const Temporary t = writeTemporary(path, bytes, true);
+    putInPlace(t);
+    syncFolder(t.folder);
+}
+
+AtomicFileBatch::~AtomicFileBatch() { discard(); }
+
+void AtomicFileBatch::discard()
+{
+    for (const Pending& p : pending_)
+        ::unlink(p.temp.constData());
+    pending_.clear();
+}
+
+void AtomicFileBatch::add(const QString& path, const QByteArray& bytes)
+{
+    Temporary t = writeTemporary(path, bytes, false);
+    pending_.push_back({path, std::move(t.temp), std::move(t.target), std::move(t.folder)});
+}
+
+std::vector<AtomicFileBatch::Failure> AtomicFileBatch::commit()
+{
+    std::vector<Failure> failures;
+    // The contents first, before any name points at them: one sync for each file system the
+    // files are on (usually one), which writes the data of every temporary file.
+    std::vector<dev_t> devices;
+    for (const Pending& p : pending_) {
+        struct stat st;
+        devices.push_back(::stat(p.temp.constData(), &st) == 0 ? st.st_dev : dev_t(-1));
+    }
+    std::vector<bool> lost(pending_.size(), false);
+    std::vector<dev_t> synced;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        if (std::find(synced.begin(), synced.end(), devices[i]) != synced.end())
+            continue;
+        synced.push_back(devices[i]);
+        std::vector<QByteArray> ways{pending_[i].folder};
+        for (size_t j = i; j < pending_.size(); ++j)
+            if (devices[j] == devices[i])
+                ways.push_back(pending_[j].temp);
+        if (const int e = syncFileSystem(ways)) {
+            // The data may not be on disk: no target is replaced by what might be lost.
+            for (size_t j = i; j < pending_.size(); ++j) {
+                if (devices[j] == devices[i]) {
+                    ::unlink(pending_[j].temp.constData());
+                    failures.push_back({pending_[j].path, errorFromErrno(e)});
+                    lost[j] = true;
+                }
+            }
+        }
+    }
+    // Then the names, and one flush of each folder for its new entries.
+    std::vector<Pending> placed;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        if (lost[i])
+            continue;
+        Pending& p = pending_[i];
+        try {
+            putInPlace({p.temp, p.target, p.folder});
+            placed.push_back(std::move(p));
+        } catch (const AppError& e) {
+            failures.push_back({p.path, e});
+        }
+    }
+    pending_.clear();
+    std::vector<QByteArray> folders;
+    for (const Pending& p : placed) {
+        if (std::find(folders.begin(), folders.end(), p.folder) != folders.end())
+            continue;
+        folders.push_back(p.folder);
+        int e = syncFolder(p.folder);
+        if (e < 0) {
+            // A folder we may write but not read cannot be flushed by itself; its file system
+            // can, through the files just put in it.
+            std::vector<QByteArray> ways;
+            for (const Pending& q : placed)
+                if (q.folder == p.folder)
+                    ways.push_back(q.target);
+            e = syncFileSystem(ways);
+        }
+        if (e != 0) {
+            // A file whose name may not survive a crash is not reported as written.
+            for (const Pending& q : placed)
+                if (q.folder == p.folder)
+                    failures.push_back({q.path, errorFromErrno(e)});
+        }
+    }
+    return failures;
 }
 
 }  // namespace fern

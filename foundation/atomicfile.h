@@ -7,12 +7,53 @@
 // created) atomically, so the link stays. A target that is not a regular file (a folder, a
 // device, a pipe, a socket) is refused rather than replaced.
 
+#include "apperror.h"
+
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace fern {
 
 // Throws AppError (disk full, permission denied, path/file access error, ...) on failure.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Many files written the same way, made durable together. A flush to disk costs about the
+// same for one small file as for a few hundred, so a batch pays for two instead of one per
+// file: every file first goes to its temporary file, all of them are flushed with one sync
+// of their file system, then each is renamed over its target and the folders are flushed
+// once each. A crash at any point still leaves every target either as it was or complete.
+class AtomicFileBatch {
+public:
+    struct Failure {
+        QString path;
+        AppError error;
+    };
+
+    AtomicFileBatch() = default;
+    AtomicFileBatch(const AtomicFileBatch&) = delete;
+    AtomicFileBatch& operator=(const AtomicFileBatch&) = delete;
+    // Removes the temporary files of a batch that was never committed.
+    ~AtomicFileBatch();
+
+    // Writes bytes to a temporary file beside path (after links are followed). Throws
+    // AppError as writeFileAtomically does; a failed add leaves no temporary file.
+    void add(const QString& path, const QByteArray& bytes);
+    // Puts every added file in place and makes the batch durable. Returns the files that
+    // could not be put in place (their temporary files removed); the others are in place and
+    // on disk when it returns. Nothing is pending afterwards.
+    std::vector<Failure> commit();
+
+private:
+    struct Pending {
+        QString path;        // as given, for reports
+        QByteArray temp;     // the temporary file beside the target
+        QByteArray target;   // the target with its links followed
+        QByteArray folder;
+    };
+    void discard();
+
+    std::vector<Pending> pending_;
+};
 
 }  // namespace fern

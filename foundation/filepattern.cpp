@@ -32,6 +32,18 @@ bool globMatch(const char* p, size_t pn, const char* s, size_t sn)
     return pi == pn;
 }
 
+bool endsWithFolded(const char* name, size_t length, const QByteArray& tail)
+{
+    const size_t n = size_t(tail.size());
+    if (n > length)
+        return false;
+    const char* at = name + length - n;
+    for (size_t i = 0; i < n; ++i)
+        if (fold(at[i]) != fold(tail[qsizetype(i)]))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 FilePattern::FilePattern(const QString& pattern)
@@ -42,7 +54,9 @@ FilePattern::FilePattern(const QString& pattern)
             continue;
         if (t == QStringLiteral("*.*") || t == QStringLiteral("*"))
             everything_ = true;
-        parts_.push_back(nativeName(t));
+        const QByteArray text = nativeName(t);
+        const bool suffix = text.startsWith('*') && !text.mid(1).contains('*') && !text.mid(1).contains('?');
+        parts_.push_back({suffix ? text.mid(1) : text, suffix});
     }
     if (parts_.empty())
         everything_ = true;
@@ -52,8 +66,9 @@ bool FilePattern::matches(const char* name, size_t length) const
 {
     if (everything_)
         return true;
-    for (const QByteArray& p : parts_) {
-        if (globMatch(p.constData(), size_t(p.size()), name, length))
+    for (const Part& p : parts_) {
+        if (p.suffix ? endsWithFolded(name, length, p.text)
+                     : globMatch(p.text.constData(), size_t(p.text.size()), name, length))
             return true;
     }
     return false;

@@ -18,7 +18,11 @@ public:
     bool matchesEverything() const { return everything_; }
 
 private:
-    std::vector<QByteArray> parts_;
+    struct Part {
+        QByteArray text;
+        bool suffix;  // "*" then no wildcard: the name's end decides, with no search
+    };
+    std::vector<Part> parts_;
     bool everything_ = false;
 };
 

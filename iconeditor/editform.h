@@ -3,7 +3,8 @@
 // split by concern: editform.cpp builds the controls and menus, editform_startup.cpp holds
 // the load step and the way back to the main window, editform_layout.cpp places the
 // controls, editform_canvas.cpp wires the mouse, the tools, colours and zoom,
-// editform_files.cpp holds New, Open, the saves, Undo and closing.
+// editform_files.cpp holds New, Open, the saves, Undo and closing, and
+// editform_special.cpp wires the whole-image operations (arrow buttons, Special menu, mask).
 
 #include "canvassession.h"
 #include "editstate.h"

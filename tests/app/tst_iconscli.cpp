@@ -283,6 +283,44 @@ private slots:
         QCOMPARE(missing.err, gone + "/pair-1.ico: File not found\n");
     }
 
+    // Extraction writes its files as one batch: a target that cannot be written, early,
+    // in the middle or last, costs only that file; every other file is whole, none is left
+    // half-written or as a temporary file, and the command ends with status 1.
+    void extractOfManyWithOneTargetBlocked_data()
+    {
+        QTest::addColumn<int>("blocked");
+        QTest::newRow("first") << 0;
+        QTest::newRow("middle") << 5;
+        QTest::newRow("last") << 11;
+    }
+    void extractOfManyWithOneTargetBlocked()
+    {
+        QFETCH(int, blocked);
+        IconGroups groups;
+        for (int i = 0; i < 12; ++i)
+            groups.push_back({icoImage(solidImage(32, 32, qRgb(10 * i, 5, 200 - i)), 24)});
+        const QString exe = write(QStringLiteral("twelve-%1.dll").arg(blocked), makePe(groups, false));
+        const QString base = QFileInfo(exe).completeBaseName();
+        QTemporaryDir out;
+        auto target = [&](int i) { return out.filePath(base + QStringLiteral("-%1.bmp").arg(i)); };
+        QVERIFY(QDir().mkdir(target(blocked)));
+        Run r = run({"extract", exe, "--format", "bmp", "-o", out.path()});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, target(blocked) + ": Path/File access error\n");
+        QString expected;
+        for (int i = 0; i < 12; ++i) {
+            if (i == blocked)
+                continue;
+            expected += target(i) + '\n';
+            const QImage written(target(i));
+            QCOMPARE(written.size(), QSize(64, 64));
+            QCOMPARE(written.pixel(3, 3), qRgb(10 * i, 5, 200 - i));
+        }
+        QCOMPARE(r.out, expected);
+        QVERIFY(QFileInfo(target(blocked)).isDir());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 11);
+    }
+
     void extractOfAFileWithoutIcons()
     {
         QString text = write("plain.txt", "no icons here");

@@ -87,7 +87,7 @@ private slots:
 
     void patternFollowsTheFillStyleTheToolsLeave_data()
     {
-        QTest::addColumn<int>("tool");  // 0 line/box, 1 circle
+        QTest::addColumn<int>("tool");  // 0 line/box, 1 circle, 2 a hollow box and then a fill
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("patterned");
         QTest::newRow("line leaves it solid") << 0 << int(Qt::NoModifier) << true;
@@ -96,6 +96,7 @@ private slots:
         QTest::newRow("colour-filled box") << 0 << int(Qt::AltModifier) << true;
         QTest::newRow("circle") << 1 << int(Qt::NoModifier) << false;
         QTest::newRow("filled circle") << 1 << int(Qt::ControlModifier) << true;
+        QTest::newRow("fill after a hollow box") << 2 << int(Qt::NoModifier) << true;
     }
     void patternFollowsTheFillStyleTheToolsLeave()
     {
@@ -105,10 +106,17 @@ private slots:
         open();
         if (tool == 1)
             trigger("mnuEditCircle");
-        drag({cellPos(2, 2), cellPos(4, 4)}, Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
+        if (tool == 2) {
+            drag({cellPos(2, 2), cellPos(4, 4)}, Qt::LeftButton, Qt::ShiftModifier);
+            trigger("dofill");
+            click(cellPos(20, 20));
+        } else {
+            drag({cellPos(2, 2), cellPos(4, 4)}, Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
+        }
         const QImage drawn = ed->model.image.image().copy();
-        trigger("mnuSpecial(6)");  // PatCopy with the blue pen
-        QCOMPARE(imagePixel(30, 30), patterned ? kBlue : kMagenta);
+        ed->colscroll->setValue(12);  // a red pen
+        trigger("mnuSpecial(6)");     // PatCopy
+        QCOMPARE(imagePixel(30, 30), patterned ? kRed : drawn.pixel(30, 30) & 0xFFFFFF);
         QCOMPARE(imageIs(drawn), !patterned);
         QVERIFY(ed->model.undo.image() == drawn);
     }
