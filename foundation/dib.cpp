@@ -1,5 +1,6 @@
 #include "dib.h"
 
+#include "boxreduce.h"
 #include "dibheader.h"
 #include "diblayout.h"
 #include "iconimage.h"
@@ -92,6 +93,11 @@ std::optional<Layout> readLayout(ByteView dib, std::optional<uint64_t> pixelOffs
 std::vector<int> sampled(int from, int length, int out)
 {
     std::vector<int> at(static_cast<size_t>(out));
+    if (out == length) {  // every one: no division per pixel
+        for (int i = 0; i < out; ++i)
+            at[size_t(i)] = from + i;
+        return at;
+    }
     for (int i = 0; i < out; ++i)
         at[size_t(i)] = from + int((int64_t(2 * i + 1) * length) / (int64_t(2) * out));
     return at;
@@ -365,6 +371,39 @@ std::optional<QImage> decodeDibReduced(ByteView dib, std::optional<uint64_t> pix
             makeOpaque(out);
     }
     return out;
+}
+
+std::optional<QImage> decodeDibBoxReduced(ByteView dib, std::optional<uint64_t> pixelOffset, int factor,
+                                          const RowReader* reader)
+{
+    auto layout = readLayout(dib, pixelOffset, false);
+    if (!layout || layout->rle)
+        return std::nullopt;
+    const Layout& l = *layout;
+    const int w = int(l.h.width), h = int(l.h.height);
+    if (factor < 1 || factor > w || factor > h)
+        return std::nullopt;
+    // As in the whole decode, a bitmap whose alpha is zero throughout is opaque: that is known
+    // before the first row is averaged.
+    bool opaque = false;
+    if (l.ca.mask) {
+        const std::optional<bool> stored = anyStoredAlpha(dib, l, reader);
+        if (!stored)
+            return std::nullopt;
+        opaque = !*stored;
+    }
+    BoxReducer reducer(w, h, factor);
+    QImage line(w, 1, QImage::Format_ARGB32);
+    if (reducer.image().isNull() || line.isNull())
+        return std::nullopt;
+    for (int y = 0; y < (h / factor) * factor; ++y) {
+        if (!decodePixels(dib, l, QRect(0, y, w, 1), line, reader))
+            return std::nullopt;
+        if (opaque)
+            makeOpaque(line);
+        reducer.addRow(reinterpret_cast<const QRgb*>(line.constScanLine(0)));
+    }
+    return reducer.image();
 }
 
 }  // namespace fern

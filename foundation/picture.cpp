@@ -3,15 +3,12 @@
 #include "apperror.h"
 #include "bytereader.h"
 #include "dib.h"
+#include "filerows.h"
 #include "icoreader.h"
 #include "mappedfile.h"
-#include "nativenames.h"
 #include "rasterpictures.h"
 
 #include <QPainter>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 #include <new>
 
 namespace fern {
@@ -133,42 +130,6 @@ std::optional<Picture> decodeBmp(ByteView v, QSize previewSize, double ppi, cons
     QSize size = dib->image.size();
     return Picture::fromBitmap(std::move(dib->image), himetricOf(size, ppi));
 }
-
-// A file's rows read with pread, each into the decoder's buffer: mapped, every row sampled
-// would bring in the large folio around it.
-class FileRows {
-public:
-    explicit FileRows(const QString& path) : fd_(::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-    ~FileRows()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileRows(const FileRows&) = delete;
-    FileRows& operator=(const FileRows&) = delete;
-
-    // Reads at offsets counted from base; nullopt when the file could not be opened.
-    std::optional<RowReader> reader(uint64_t base) const
-    {
-        if (fd_ < 0)
-            return std::nullopt;
-        const int fd = fd_;
-        return RowReader([fd, base](uint64_t offset, size_t length, unsigned char* into) {
-            for (size_t done = 0; done < length;) {
-                const ssize_t n = ::pread(fd, into + done, length - done, off_t(base + offset + done));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    return false;
-                done += size_t(n);
-            }
-            return true;
-        });
-    }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 

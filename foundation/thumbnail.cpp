@@ -2,7 +2,10 @@
 
 #include "anireader.h"
 #include "apperror.h"
+#include "boxreduce.h"
+#include "dib.h"
 #include "exeresources.h"
+#include "filerows.h"
 #include "iconexport.h"
 #include "icoreader.h"
 #include "mappedfile.h"
@@ -60,40 +63,6 @@ QSize fitted(QSize natural, int size, bool enlarge)
     return natural.scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-// Averages factor x factor blocks (weighted by alpha, so that transparent pixels lend no
-// colour): one pass over a large bitmap brings it near the thumbnail's size, where Qt's smooth
-// scaling of the whole picture would take several times longer.
-QImage boxReduced(const QImage& source, int factor)
-{
-    const QImage src = source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
-    const int w = src.width() / factor, h = src.height() / factor;
-    QImage out(w, h, QImage::Format_ARGB32);
-    const uint64_t n = uint64_t(factor) * uint64_t(factor);
-    std::vector<uint64_t> sums(size_t(w) * 4);
-    for (int y = 0; y < h; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int dy = 0; dy < factor; ++dy) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y * factor + dy));
-            for (int x = 0; x < w; ++x) {
-                uint64_t* s = &sums[size_t(x) * 4];
-                for (const QRgb* p = line + size_t(x) * factor, *end = p + factor; p != end; ++p) {
-                    const uint64_t a = qAlpha(*p);
-                    s[0] += qRed(*p) * a;
-                    s[1] += qGreen(*p) * a;
-                    s[2] += qBlue(*p) * a;
-                    s[3] += a;
-                }
-            }
-        }
-        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const uint64_t* s = &sums[size_t(x) * 4];
-            o[x] = s[3] ? qRgba(int(s[0] / s[3]), int(s[1] / s[3]), int(s[2] / s[3]), int((s[3] + n / 2) / n)) : 0;
-        }
-    }
-    return out;
-}
-
 QImage scaledImage(const QImage& image, int size)
 {
     const QSize target = fitted(image.size(), size, false);
@@ -102,6 +71,31 @@ QImage scaledImage(const QImage& image, int size)
     const int factor = std::min(image.width() / target.width(), image.height() / target.height());
     const QImage nearer = factor >= 2 ? boxReduced(image, factor) : image;
     return nearer.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// A BMP at least twice the thumbnail's size is averaged as its rows are read from the file:
+// the image scaledImage makes of its whole decode, without a full-size image in memory.
+// nullopt when the whole decode must do (run-length data, a small bitmap, a damaged one).
+std::optional<QImage> averagedBmp(const QString& path, ByteView bytes, int size)
+{
+    auto offBits = bytes.u32(10);
+    if (!offBits || *offBits < 14)
+        return std::nullopt;
+    const ByteView dib = bytes.from(14);
+    auto info = peekDibHeader(dib, false);
+    if (!info)
+        return std::nullopt;
+    const QSize full(info->width, info->height);
+    const QSize target = fitted(full, size, false);
+    const int factor = std::min(full.width() / target.width(), full.height() / target.height());
+    if (factor < 2)
+        return std::nullopt;
+    const FileRows file(path);
+    const std::optional<RowReader> rows = file.reader(14);
+    auto reduced = decodeDibBoxReduced(dib, uint64_t(*offBits) - 14, factor, rows ? &*rows : nullptr);
+    if (!reduced)
+        return std::nullopt;
+    return reduced->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage played(const Picture& picture, int size)
@@ -124,8 +118,11 @@ QImage makeThumbnail(const QString& path, int size)
         return scaledImage(iconAsArgb(*icon), size);
     if (bytes.empty())
         throw AppError(err::InvalidPicture);
-    // A BMP reduced for a preview is sampled, not averaged: its thumbnail is made from all its
-    // pixels.
+    if (bytes.startsWith("BM", 2)) {
+        if (auto averaged = averagedBmp(path, bytes, size))
+            return *averaged;
+    }
+    // Any other BMP is decoded whole: reduced for a preview it would be sampled, not averaged.
     const QSize reduceTo = bytes.startsWith("BM", 2) ? QSize() : QSize(size, size);
     const Picture picture = decodePicture(
         QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), reduceTo);

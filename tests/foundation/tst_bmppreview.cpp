@@ -5,6 +5,7 @@
 #include "apperror.h"
 #include "fixtures.h"
 #include "picture.h"
+#include "thumbnail.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -311,6 +312,41 @@ private slots:
                 QCOMPARE(e.number(), 481);
             }
         }
+    }
+
+    void thumbnailsAverageEveryRow_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("size");
+        const QImage full = noiseImage(161, 97, 4000, 8);
+        QTest::newRow("24-bit by 5") << makeBmp(full, 24) << 30;
+        QTest::newRow("24-bit by 2, rows and columns left over") << makeBmp(full, 24) << 64;
+        QTest::newRow("8-bit top-down") << makeBmp(noiseImage(161, 97, 200, 9), 8, DibForm::TopDown) << 30;
+        QTest::newRow("1-bit") << makeBmp(noiseImage(161, 97, 2, 10), 1) << 30;
+        QTest::newRow("16-bit 565") << makeBmp(full, 16, DibForm::Bitfields565) << 30;
+        QTest::newRow("32-bit alpha") << makeBmp(withAlpha(full, Alpha::Random), 32, DibForm::V5Alpha) << 30;
+        QTest::newRow("32-bit alpha in one pixel") << makeBmp(withAlpha(full, Alpha::Lone, QPoint(160, 96)), 32, DibForm::V5Alpha) << 30;
+        QTest::newRow("32-bit alpha zero throughout") << makeBmp(withAlpha(full, Alpha::None), 32, DibForm::V5Alpha) << 30;
+        QTest::newRow("RLE8, decoded whole") << makeBmp(noiseImage(161, 97, 200, 9), 8, DibForm::Rle) << 30;
+    }
+    void thumbnailsAverageEveryRow()
+    {
+        // A large BMP's thumbnail is averaged as its rows are read; it must be the thumbnail
+        // of the same pixels held in a PNG, which are decoded whole and then averaged.
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        const QString bmp = writeFixture(dir.path(), "big.bmp", bytes);
+        const QString png = dir.filePath("big.png");
+        QVERIFY(decodePicture(bytes).bitmap().save(png, "PNG"));
+        const QImage fromBmp = makeThumbnail(bmp, size), fromPng = makeThumbnail(png, size);
+        QCOMPARE(fromBmp.size(), fromPng.size());
+        const QString wrong = firstDifference(fromBmp.convertToFormat(QImage::Format_ARGB32),
+                                              fromPng.convertToFormat(QImage::Format_ARGB32));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        const QString cut = writeFixture(dir.path(), "cut.bmp", bytes.left(bytes.size() - 300));
+        if (bytes[30] != 1)  // uncompressed: the last rows are missing
+            QVERIFY_THROWS_EXCEPTION(AppError, makeThumbnail(cut, size));
     }
 
     void smallBitmapsDecodeWhole()

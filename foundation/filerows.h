@@ -1,0 +1,28 @@
+#pragma once
+// A file's bytes read at offsets with pread, for decoders that need a few rows of a large
+// bitmap: mapped, each row touched would bring in the page cache's large folio around it, and
+// sampling 256 rows of a 72 MB bitmap would map most of it into the process.
+
+#include "dib.h"
+
+#include <QString>
+#include <optional>
+
+namespace fern {
+
+class FileRows {
+public:
+    explicit FileRows(const QString& path);
+    ~FileRows();
+    FileRows(const FileRows&) = delete;
+    FileRows& operator=(const FileRows&) = delete;
+
+    // Reads at offsets counted from base (where a BMP file's DIB starts); nullopt when the
+    // file could not be opened.
+    std::optional<RowReader> reader(uint64_t base) const;
+
+private:
+    int fd_;
+};
+
+}  // namespace fern
