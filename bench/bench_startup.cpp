@@ -97,6 +97,8 @@ BENCHMARK(BM_StartUp)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRe
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform warns of size hints at every start; the table is what counts.
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false;default.warning=false");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     bench::runWithBounds({

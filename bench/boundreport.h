@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fern::bench {
@@ -22,7 +23,9 @@ struct Bound {
 
 class BoundReporter : public benchmark::ConsoleReporter {
 public:
-    explicit BoundReporter(std::vector<Bound> bounds) : bounds_(std::move(bounds)) {}
+    // Colours only on a terminal, so that a saved log reads plainly.
+    explicit BoundReporter(std::vector<Bound> bounds)
+        : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular), bounds_(std::move(bounds)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {

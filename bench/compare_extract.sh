@@ -28,7 +28,7 @@ ours=("$icons" extract "$file" --format ico -o "$work/a")
 theirs=(wrestool -x --type=14 -o "$work/b" "$file")
 
 if command -v hyperfine >/dev/null; then
-  hyperfine -N -w 2 -r 20 --export-json "$work/times.json" \
+  hyperfine -w 2 -r 20 --export-json "$work/times.json" \
     --prepare "rm -rf $work/a $work/b; mkdir -p $work/a $work/b" \
     "${ours[*]}" "${theirs[*]}" >/dev/null
   read -r mine theirs_ms < <(python3 -c 'import json,sys
@@ -47,5 +47,9 @@ else
   mine=$(median_ms "${ours[@]}")
   theirs_ms=$(median_ms "${theirs[@]}")
 fi
-[ "$(ls "$work/a" | wc -l)" -gt 0 ] || { echo "fernscope-icons wrote nothing"; exit 1; }
+# Once more, untimed: every icon was written, and no temporary file was left.
+rm -rf "$work/a"; mkdir -p "$work/a"
+"${ours[@]}" >/dev/null
+count=$("$icons" list "$file" | head -1 | sed 's/.*: \([0-9]*\) icon.*/\1/')
+[ "$(ls -A "$work/a" | wc -l)" = "$count" ] || { echo "fernscope-icons did not write its $count files"; exit 1; }
 awk -v m="$mine" -v t="$theirs_ms" 'BEGIN{r=t/m; printf "extract: fernscope-icons %.1f ms   wrestool -x %.1f ms   ratio %.2fx (goal >= 3.00x) %s\n", m, t, r, (r >= 3 ? "met" : "NOT MET")}'
