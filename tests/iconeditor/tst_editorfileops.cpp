@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QLineEdit>
 #include <csignal>
@@ -79,14 +80,14 @@ class TestEditorFileOps : public QObject, protected EditorSession {
         return ed.isNull() && !WindowRegistry::instance().existing(QStringLiteral("editform"));
     }
     // An image in which every pixel of the mask colour must come back transparent.
-    void checkSavedIcon(const QString& file, const QImage& image)
+    void checkSavedIcon(const QString& file, const QImage& image, QRgb mask = kMagenta)
     {
         const Picture saved = loadPicture(file);
         QCOMPARE(saved.kind(), PictureKind::Icon);
         QCOMPARE(saved.icon().color.size(), QSize(32, 32));
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
-                const bool clear = (image.pixel(x, y) & 0xFFFFFF) == kMagenta;
+                const bool clear = (image.pixel(x, y) & 0xFFFFFF) == mask;
                 QCOMPARE(saved.icon().mask.constScanLine(y)[x] != 0, clear);
                 if (!clear)
                     QCOMPARE(saved.icon().color.pixel(x, y), image.pixel(x, y) | 0xFF000000u);
@@ -313,6 +314,22 @@ private slots:
         QCOMPARE(dialogs->boxes[1].buttons, MsgButtons::OkCancel);
         QVERIFY(dialogs->boxes[1].title.isEmpty());
         checkSavedIcon(path("new.ico"), snapshot());
+    }
+
+    void iconAfterAMaskChangeIsClearInTheNewMaskColour()
+    {
+        open();
+        drawA();
+        ed->model.image.setPixel(30, 30, 0x000000);  // black before the change stays black
+        ed->model.redrawpic();
+        dialogs->colorAnswers.enqueue(QColor(Qt::black));
+        ed->maskbtn->click();
+        const QImage changed = snapshot();
+        QCOMPARE(imagePixel(0, 0), 0x000000u);  // light magenta became black
+        dialogs->fileAnswers.enqueue(path("black.ico"));
+        trigger("mnuFileSaveAs");
+        checkSavedIcon(path("black.ico"), changed, 0x000000);
+        QCOMPARE(ed->model.image.backColor, 0x000000u);  // the next New clears to it
     }
 
     void saveAfterOpening_data()
@@ -589,6 +606,7 @@ private slots:
                 ed->close();
             }
         }
+        QVERIFY(!dialogs->boxes.isEmpty());
         const MessageBoxCall& box = dialogs->boxes.last();
         QCOMPARE(box.title, title);
         QCOMPARE(box.text, text);

@@ -3,6 +3,7 @@
 // colour button with its warning box and colour dialog.
 
 #include "editorsession.h"
+#include "iconfile.h"
 #include "settingsstore.h"
 
 #include <QLineEdit>
@@ -168,6 +169,53 @@ private slots:
         // ... and the editor's own colour dialog offers the mask colour chosen last.
         trigger("docolour");
         QCOMPARE(dialogs->colorCalls.last(), QColor(0, 128, 0));
+    }
+
+    void undoAfterAFlipOrAnOperation_data()
+    {
+        QTest::addColumn<bool>("flipMode");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("flip") << true << "nleft";
+        QTest::newRow("nudge") << false << "nup";
+        QTest::newRow("SrcCopy") << false << "mnuSpecial(10)";
+    }
+    void undoAfterAFlipOrAnOperation()
+    {
+        QFETCH(bool, flipMode);
+        QFETCH(QString, entry);
+        open();
+        const QImage before = paintSome();
+        if (flipMode)
+            ed->Command1->click();
+        ed->action(entry)->trigger();
+        QVERIFY(!imageIs(before));
+        trigger("mnuEditUndo");
+        QVERIFY(imageIs(before));
+        QVERIFY(canvasShowsImage());
+    }
+
+    void iconSavedAfterTheMaskChangeIsClearWhereBlack()
+    {
+        open();
+        const QImage before = paintSome();
+        dialogs->colorAnswers.enqueue(QColor(Qt::black));
+        ed->maskbtn->click();
+        dialogs->fileAnswers.enqueue(env->path(QStringLiteral("masked.ico")));
+        trigger("mnuFileSave");
+        const std::optional<Icon> icon = iconOfFile(env->path(QStringLiteral("masked.ico")), 0);
+        QVERIFY(icon);
+        const IconImage& saved = icon->first();
+        QCOMPARE(saved.color.size(), QSize(32, 32));
+        int clear = 0;
+        for (int j = 0; j < 32; ++j)
+            for (int i = 0; i < 32; ++i) {
+                const QRgb was = before.pixel(i, j) & 0xFFFFFF;
+                // Black now: the old light magenta and the cell that was black already.
+                const bool black = was == kMagenta || was == kBlack;
+                QCOMPARE(qGray(saved.mask.pixel(i, j)) == 255, black);
+                clear += black;
+            }
+        QCOMPARE(clear, 32 * 32 - 3);
     }
 
     void cancelledMaskChangeChangesNothing()
