@@ -55,7 +55,7 @@ int list(const QStringList& files, QTextStream& out, QTextStream& err)
 
 QString pictureLine(const QString& f, const Picture& p)
 {
-    const QSize px = p.pixelSize(96.0);
+    const QSize px(himetricToPixels(p.himetric().width(), 96.0), himetricToPixels(p.himetric().height(), 96.0));
     return displayName(f) + QStringLiteral(": ") + QString::fromLatin1(kindName(p.kind())) + QStringLiteral(", ") +
            QString::number(p.himetric().width()) + QStringLiteral(" x ") + QString::number(p.himetric().height()) +
            QStringLiteral(" HIMETRIC, ") + QString::number(px.width()) + QStringLiteral(" x ") +

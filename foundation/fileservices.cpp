@@ -29,12 +29,6 @@ struct DirHandle {
 
 }  // namespace
 
-bool lessCaseInsensitive(const QString& a, const QString& b)
-{
-    const QByteArray x = nativeName(a), y = nativeName(b);
-    return lessFoldedName(x.constData(), size_t(x.size()), y.constData(), size_t(y.size()));
-}
-
 QStringList listFiles(const QString& folder, const FilePattern& pattern) { return FolderListing(folder).files(pattern).toStringList(); }
 
 QStringList listFolders(const QString& folder) { return FolderListing(folder).folders().toStringList(); }

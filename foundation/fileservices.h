@@ -29,7 +29,4 @@ int fileAttributes(const QString& path);
 // The file's name as the file system spells it when path names an existing file, else empty.
 QString existingFileName(const QString& path);
 
-// Case-insensitive order of names, the order the file and folder lists show.
-bool lessCaseInsensitive(const QString& a, const QString& b);
-
 }  // namespace fern

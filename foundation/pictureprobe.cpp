@@ -150,13 +150,18 @@ int pixelsToHimetric(double pixels, double pixelsPerInch)
     return int(std::lround(pixels * 2540.0 / pixelsPerInch));
 }
 
+int himetricToPixels(int himetric, double pixelsPerInch)
+{
+    return int(std::lround(himetric * pixelsPerInch / 2540.0));
+}
+
 std::string probeLine(const std::string& name, const ProbedPicture& p)
 {
     constexpr double ppi = 96.0;
     const int hw = pixelsToHimetric(p.width, ppi), hh = pixelsToHimetric(p.height, ppi);
     return name + ": " + (p.kind == ProbedKind::Bitmap ? "bitmap" : "icon") + ", " + std::to_string(hw) + " x " +
-           std::to_string(hh) + " HIMETRIC, " + std::to_string(int(hw * ppi / 2540.0)) + " x " +
-           std::to_string(int(hh * ppi / 2540.0)) + " pixels\n";
+           std::to_string(hh) + " HIMETRIC, " + std::to_string(himetricToPixels(hw, ppi)) + " x " +
+           std::to_string(himetricToPixels(hh, ppi)) + " pixels\n";
 }
 
 }  // namespace fern

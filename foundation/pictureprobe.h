@@ -24,6 +24,9 @@ std::optional<ProbedPicture> probePictureHeaders(ByteView file);
 
 // HIMETRIC for a pixel count at a resolution, rounded as the platform stores it.
 int pixelsToHimetric(double pixels, double pixelsPerInch);
+// The pixel count HIMETRIC stands for at a resolution, rounded, so that a size made by
+// pixelsToHimetric gives back the pixels it was made from (64 px -> 1693 -> 64 px).
+int himetricToPixels(int himetric, double pixelsPerInch);
 
 // The line `probe` prints for a picture of that kind and pixel size, at 96 pixels per inch:
 // "NAME: bitmap, W x H HIMETRIC, w x h pixels".

@@ -64,7 +64,7 @@ private slots:
         QString text = write("readme.txt", "not a picture");
         Run r = run({"probe", bmp, text});
         QCOMPARE(r.status, 1);
-        QCOMPARE(r.out, bmp + ": bitmap, 1693 x 847 HIMETRIC, 63 x 32 pixels\n");
+        QCOMPARE(r.out, bmp + ": bitmap, 1693 x 847 HIMETRIC, 64 x 32 pixels\n");
         QCOMPARE(r.err, text + ": 481 Invalid picture\n");
     }
 
@@ -120,7 +120,7 @@ private slots:
         // The pixel data ends early: the header still tells the size; decoding fails.
         const QByteArray whole = makeBmp(patternImage(64, 32), 24);
         const QString cut = write("cut.bmp", whole.left(whole.size() - 300));
-        const QString line = cut + ": bitmap, 1693 x 847 HIMETRIC, 63 x 32 pixels\n";
+        const QString line = cut + ": bitmap, 1693 x 847 HIMETRIC, 64 x 32 pixels\n";
         const Run headers = run({"probe", cut});
         QCOMPARE(headers.status, 0);
         QCOMPARE(headers.out, line);
@@ -155,8 +155,8 @@ private slots:
         QVERIFY(both.waitForFinished(20000));
         QCOMPARE(both.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(both.readAllStandardOutput()),
-                 bmp + ": bitmap, 1693 x 847 HIMETRIC, 63 x 32 pixels\n" + ico +
-                     ": icon, 423 x 423 HIMETRIC, 15 x 15 pixels\n");
+                 bmp + ": bitmap, 1693 x 847 HIMETRIC, 64 x 32 pixels\n" + ico +
+                     ": icon, 423 x 423 HIMETRIC, 16 x 16 pixels\n");
         for (const QStringList& args : {QStringList{"probe", "--decode", bmp}, QStringList{"probe", bmp, emf},
                                         QStringList{"probe", dir.filePath("gone.bmp")}}) {
             QProcess needsEngine;
@@ -230,7 +230,7 @@ private slots:
         probe.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {"probe", bmp});
         QVERIFY(probe.waitForFinished(20000));
         QCOMPARE(probe.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), bmp + ": bitmap, 1693 x 847 HIMETRIC, 63 x 32 pixels\n");
+        QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), bmp + ": bitmap, 1693 x 847 HIMETRIC, 64 x 32 pixels\n");
         QProcess usage;
         usage.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {});
         QVERIFY(usage.waitForFinished(20000));

@@ -121,7 +121,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, decodePicture(cut));
         const auto probed = probe(cut);
         QVERIFY(probed);
-        QCOMPARE(probeLine("cut.bmp", *probed), std::string("cut.bmp: bitmap, 1693 x 847 HIMETRIC, 63 x 32 pixels\n"));
+        QCOMPARE(probeLine("cut.bmp", *probed), std::string("cut.bmp: bitmap, 1693 x 847 HIMETRIC, 64 x 32 pixels\n"));
     }
 
     void refusedHeadersDoNotAnswer_data()
