@@ -3,6 +3,7 @@
 // Goal: the 100,000-file list within 1.3x of the bare scan, printed at the end of the run.
 // The folders are made before any timing, under a temporary folder.
 
+#include "benchsupport.h"
 #include "boundreport.h"
 #include "filepattern.h"
 #include "fileservices.h"
@@ -60,14 +61,8 @@ QString qFolderOf(int files) { return fern::fromNativeName(folderOf(files).c_str
 void BM_BareDirectoryScan(benchmark::State& state)
 {
     const std::string folder = folderOf(int(state.range(0)));
-    for (auto _ : state) {
-        size_t n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(folder)) {
-            benchmark::DoNotOptimize(e.path());
-            ++n;
-        }
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fern::bench::scanFolderBare(folder));
 }
 
 // What the file list is filled with on a folder change: the folder read once, its files

@@ -52,14 +52,8 @@ QString folderOf(int files)
 void BM_BareDirectoryScan(benchmark::State& state)
 {
     const std::string folder = nativeName(folderOf(int(state.range(0)))).toStdString();
-    for (auto _ : state) {
-        size_t n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(folder)) {
-            benchmark::DoNotOptimize(e.path());
-            ++n;
-        }
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fern::bench::scanFolderBare(folder));
 }
 
 // From nothing to the main window mapped, its lists filled, as main starts it.

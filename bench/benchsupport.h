@@ -8,8 +8,21 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 namespace fern::bench {
+
+// The yardstick of the folder benchmarks: a bare scan of a folder's entries, nothing kept.
+inline size_t scanFolderBare(const std::string& folder)
+{
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        benchmark::DoNotOptimize(e.path());
+        ++n;
+    }
+    return n;
+}
 
 // A photograph-like JPEG: a gradient with coloured squares, so that it compresses as
 // real pictures do rather than to almost nothing.
