@@ -1,4 +1,4 @@
-#include "specialops.h"
+#include "bufferrops.h"
 
 #include "editorrules.h"
 #include "rasterops.h"

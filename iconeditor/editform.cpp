@@ -4,7 +4,7 @@
 #include "editorrules.h"
 #include "picturearea.h"
 #include "screenmetrics.h"
-#include "specialops.h"
+#include "bufferrops.h"
 
 #include <QAction>
 #include <QFont>

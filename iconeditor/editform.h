@@ -4,7 +4,7 @@
 // the load step and the way back to the main window, editform_layout.cpp places the
 // controls, editform_canvas.cpp wires the mouse, the tools, colours and zoom,
 // editform_files.cpp holds New, Open, the saves, Undo and closing, and
-// editform_special.cpp wires the whole-image operations (arrow buttons, Special menu, mask).
+// editform_wholeimage.cpp wires the whole-image operations (arrow buttons, Special menu, mask).
 
 #include "canvassession.h"
 #include "editstate.h"
@@ -60,7 +60,7 @@ public:
     void Command1_Click();
     void mnuFernscope_Click();
     void selectToolFromMenu(const QString& key);
-    // Whole-image operations (editform_special.cpp).
+    // Whole-image operations (editform_wholeimage.cpp).
     void NToolbar_ButtonClick(const QString& key);
     void mnuSpecial_Click(int index);
     void maskbtn_Click();

@@ -1,6 +1,6 @@
 // The whole-image operations on the window: the arrow buttons (nudge or flip by the caption
 // of Command1), the Special menu and the mask colour button. The work itself is done on
-// the image model (nudgeflip, specialops, maskchange); this file only wires it.
+// the image model (nudgeflip, bufferrops, maskchange); this file only wires it.
 
 #include "editform.h"
 
@@ -8,7 +8,7 @@
 #include "maskchange.h"
 #include "nudgeflip.h"
 #include "picturearea.h"
-#include "specialops.h"
+#include "bufferrops.h"
 
 #include <QAction>
 #include <QPushButton>

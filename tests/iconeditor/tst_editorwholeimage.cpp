@@ -19,7 +19,7 @@ constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kRed = 0xFF0000;
 }  // namespace
 
-class TestEditorSpecial : public QObject, protected EditorSession {
+class TestEditorWholeImage : public QObject, protected EditorSession {
     Q_OBJECT
 
     // A few cells painted on the light-magenta image, the undo picture equal to it.
@@ -240,5 +240,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditorSpecial)
-#include "tst_editorspecial.moc"
+QTEST_MAIN(TestEditorWholeImage)
+#include "tst_editorwholeimage.moc"

@@ -6,7 +6,7 @@
 #include "imagemodel.h"
 #include "maskchange.h"
 #include "nudgeflip.h"
-#include "specialops.h"
+#include "bufferrops.h"
 
 #include <QtTest>
 #include <algorithm>
