@@ -1,11 +1,10 @@
 // The editor's files, undo and closing: New, Open, Save, Save As, `savepic`, Undo and the
 // question about unsaved edits when the window closes.
 //
-// Three things differ from a plain reading of the design, because each would lose work:
-// a failed save is always reported (bitmaps too, in a "Bitmap Create Error" box); the "bmp"
-// ending never replaces another existing file without asking; and closing a modified image
-// whose save was cancelled or failed keeps the editor open, which also stops the main
-// window's closing when that started it.
+// Three safeguards keep a user's work: a failed save is always reported (bitmaps too, in
+// a "Bitmap Create Error" box); the "bmp" ending never replaces another existing file
+// without asking; and closing a modified image whose save was cancelled or failed keeps
+// the editor open, which also stops the main window's closing when that started it.
 
 #include "editform.h"
 

@@ -1,9 +1,10 @@
 #include "editorfiles.h"
 
 #include "editorrules.h"
+#include "pictureprobe.h"
 
 #include <QPainter>
-#include <cmath>
+#include <algorithm>
 
 namespace fern::editor {
 
@@ -48,8 +49,7 @@ QSize naturalPixelSize(const Picture& picture, double pixelsPerInch)
     case PictureKind::Metafile: break;
     }
     const QSize h = picture.himetric();
-    return QSize(int(std::lround(h.width() * pixelsPerInch / 2540.0)),
-                 int(std::lround(h.height() * pixelsPerInch / 2540.0)));
+    return QSize(himetricToPixels(h.width(), pixelsPerInch), himetricToPixels(h.height(), pixelsPerInch));
 }
 
 QImage openedImage(const Picture& picture, QRgb background, double pixelsPerInch)
