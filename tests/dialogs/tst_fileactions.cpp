@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "fileactions.h"
+#include "faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 using namespace fern;
+using fern::test::FileSizeLimit;
+using fern::test::otherFileSystemFolder;
 
 namespace {
 QByteArray contents(const QString& path)
@@ -49,40 +52,6 @@ int errorOf(const std::function<void()>& step)
     return 0;
 }
 
-// Files may grow no larger than `bytes` while this lives: a write past it fails with EFBIG,
-// as a full disk fails part-way.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
-// A folder on another file system than the test's temporary one, when the machine has one.
-QString otherFileSystemFolder(const QString& than)
-{
-    for (const char* candidate : {"/dev/shm", "/run/user", "/var/tmp", "/run"}) {
-        const QString c = QString::fromLatin1(candidate);
-        QFileInfo info(c);
-        if (info.isDir() && info.isWritable() && statOf(c).st_dev != statOf(than).st_dev)
-            return c;
-    }
-    return {};
-}
 }  // namespace
 
 class TestFileActions : public QObject {

@@ -5,6 +5,7 @@
 #include "apperror.h"
 #include "editorfiles.h"
 #include "editorsession.h"
+#include "faults.h"
 #include "fixtures.h"
 #include "picture.h"
 
@@ -22,29 +23,6 @@ using namespace fern::test;
 Q_DECLARE_METATYPE(fern::MsgResult)
 
 namespace {
-
-// Writes beyond `bytes` fail with "file too large" while it lives, for root as well: the
-// way to make a save fail half-way on any machine.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = old_;
-        l.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*handler_)(int) = nullptr;
-};
 
 QByteArray contents(const QString& path)
 {

@@ -1,0 +1,118 @@
+#include "faults.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <csignal>
+#include <cerrno>
+#include <fcntl.h>
+#include <ftw.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fern::test {
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, handler_);
+}
+
+QString otherFileSystemFolder(const QString& than)
+{
+    struct stat base {};
+    if (::stat(QFile::encodeName(than).constData(), &base) != 0)
+        return {};
+    const QString runUser = QStringLiteral("/run/user/%1").arg(::geteuid());
+    for (const QString& c : {QStringLiteral("/dev/shm"), runUser, QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(c);
+        if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev != base.st_dev &&
+            ::access(native.constData(), W_OK | X_OK) == 0)
+            return c;
+    }
+    return {};
+}
+
+namespace {
+int giveAway(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::lchown(path, kUnprivilegedUid, kUnprivilegedGid) == 0 ? 0 : -1;
+}
+}  // namespace
+
+bool handToUnprivileged(const QString& path)
+{
+    if (::geteuid() != 0)
+        return true;
+    return ::nftw(QFile::encodeName(path).constData(), giveAway, 32, FTW_PHYS) == 0;
+}
+
+QString runUnprivileged(const std::function<QString()>& body)
+{
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return QStringLiteral("no pipe to the child");
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return QStringLiteral("could not fork");
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        QByteArray message;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGid) != 0 ||
+                                 ::setuid(kUnprivilegedUid) != 0))
+            message = "could not give up root";
+        else if (::geteuid() == 0)
+            message = "still root";
+        else {
+            try {
+                message = body().toUtf8();
+            } catch (...) {
+                message = "the body threw";
+            }
+        }
+        const char* p = message.constData();
+        qsizetype left = message.size();
+        while (left > 0) {
+            const ssize_t n = ::write(channel[1], p, size_t(left));
+            if (n <= 0)
+                break;
+            p += n;
+            left -= n;
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray message;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        message.append(buffer, n);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status))
+        return QStringLiteral("the child died of signal %1").arg(WTERMSIG(status));
+    return QString::fromUtf8(message);
+}
+
+}  // namespace fern::test
