@@ -1,5 +1,7 @@
 #include "anireader.h"
 
+#include "icontries.h"
+
 #include "icoreader.h"
 #include "riff.h"
 
@@ -27,8 +29,9 @@ std::optional<Icon> readAniFile(ByteView file)
         return true;
     });
     int64_t pixels = 0;
+    IconTries tries;  // one budget for the failures of every frame
     forEachAniFrame(file, [&](ByteView frame) {
-        auto image = readIcoFile(frame);
+        auto image = readIcoFile(frame, tries);
         if (!image)
             return true;  // a damaged frame is left out, the others still play
         pixels += int64_t(image->width()) * image->height();

@@ -17,19 +17,12 @@ namespace fern {
 
 namespace {
 
-std::optional<IconImage> groupImage(const ExeResources& exe, int index)
+std::optional<IconImage> groupImage(const ExeResources& exe, int index, IconTries& tries)
 {
     auto entries = exe.group(index);
     if (!entries)
         return std::nullopt;
-    std::vector<IconDirEntry> left = *entries;
-    while (!left.empty()) {
-        int pick = chooseIconEntry(left);
-        if (auto img = decodeIconImage(exe.iconData(left[size_t(pick)].offset)))
-            return img;
-        left.erase(left.begin() + pick);
-    }
-    return std::nullopt;
+    return tries.decodeChosen(std::move(*entries), [&](const IconDirEntry& e) { return exe.iconData(e.offset); });
 }
 
 Icon single(IconImage img)
@@ -65,13 +58,13 @@ std::optional<Icon> IconFile::icon(int index) const
         return std::nullopt;
     try {
         if (exe_) {
-            if (auto img = groupImage(*exe_, index))
+            if (auto img = groupImage(*exe_, index, tries_))
                 return single(std::move(*img));
             return std::nullopt;
         }
         if (isAniFile(file_))
             return readAniFile(file_);
-        if (auto img = readIcoFile(file_))
+        if (auto img = readIcoFile(file_, tries_))
             return single(std::move(*img));
     } catch (const std::bad_alloc&) {
         // An image too large for the memory left is an icon that cannot be read.

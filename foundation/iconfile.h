@@ -4,6 +4,7 @@
 
 #include "bytereader.h"
 #include "exeresources.h"
+#include "icontries.h"
 #include "iconimage.h"
 #include "iconlisting.h"
 
@@ -40,6 +41,8 @@ private:
     std::shared_ptr<const MappedFile> mapped_;
     ByteView file_;
     std::optional<ExeResources> exe_;
+    // Every icon taken from the file shares it: images found bad are not decoded again.
+    mutable IconTries tries_;
     int count_ = 0;
 };
 

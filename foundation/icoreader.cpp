@@ -2,6 +2,7 @@
 
 #include "dib.h"
 #include "icondirectory.h"
+#include "icontries.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -57,22 +58,23 @@ std::optional<IconImage> decodeIconImage(ByteView data)
 
 std::optional<IconImage> readIcoFile(ByteView file)
 {
+    IconTries tries;
+    return readIcoFile(file, tries);
+}
+
+std::optional<IconImage> readIcoFile(ByteView file, IconTries& tries)
+{
     auto entries = readIconDirectory(file);
     if (!entries)
         return std::nullopt;
-    // Try the best entry first, then the others, so that one damaged image does not hide a
-    // good one.
-    std::vector<IconDirEntry> left = *entries;
-    while (!left.empty()) {
-        int pick = chooseIconEntry(left);
-        const IconDirEntry& e = left[size_t(pick)];
-        if (auto icon = decodeIconImage(file.sub(e.offset, e.bytes))) {
-            icon->hotspot = QPoint(e.hotspotX, e.hotspotY);
-            return icon;
-        }
-        left.erase(left.begin() + pick);
-    }
-    return std::nullopt;
+    // The best entry first, then the others, so that one damaged image does not hide a good
+    // one; no damaged image is decoded twice.
+    IconDirEntry chosen;
+    auto icon = tries.decodeChosen(
+        std::move(*entries), [&](const IconDirEntry& e) { return file.sub(e.offset, e.bytes); }, &chosen);
+    if (icon)
+        icon->hotspot = QPoint(chosen.hotspotX, chosen.hotspotY);
+    return icon;
 }
 
 }  // namespace fern

@@ -14,7 +14,11 @@ namespace fern {
 // One stored image (a DIB with its AND mask, or a PNG stream).
 std::optional<IconImage> decodeIconImage(ByteView data);
 
-// The chosen image of an ICO or CUR file.
+class IconTries;
+
+// The chosen image of an ICO or CUR file. tries: shared by the frames of an animated cursor,
+// so that they are held to one budget.
 std::optional<IconImage> readIcoFile(ByteView file);
+std::optional<IconImage> readIcoFile(ByteView file, IconTries& tries);
 
 }  // namespace fern

@@ -128,7 +128,10 @@ std::optional<ProbedPicture> probeIcon(ByteView v)
         const IconDirEntry& e = left[size_t(pick)];
         if (iconImageReadable(v.sub(e.offset, e.bytes)))
             return ProbedPicture{ProbedKind::Icon, e.width, e.height};
-        left.erase(left.begin() + pick);
+        // Every entry naming the same bytes goes with it in one pass: 65,535 entries naming
+        // one damaged image would otherwise be chosen among 65,535 times.
+        const uint32_t offset = e.offset, bytes = e.bytes;
+        std::erase_if(left, [&](const IconDirEntry& x) { return x.offset == offset && x.bytes == bytes; });
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "exeresources.h"
 #include "filerows.h"
 #include "iconexport.h"
+#include "icontries.h"
 #include "icoreader.h"
 #include "mappedfile.h"
 #include "picture.h"
@@ -22,19 +23,13 @@ namespace fern {
 
 namespace {
 
-// Largest first, then the deepest colour; a damaged image gives way to the next one.
+// Largest first, then the deepest colour; a damaged image gives way to the next one, and
+// is not decoded again for another entry naming it.
 template <typename DataOf>
 std::optional<IconImage> largestImage(std::vector<IconDirEntry> entries, DataOf dataOf)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const IconDirEntry& a, const IconDirEntry& b) {
-        const int64_t areaA = int64_t(a.width) * a.height, areaB = int64_t(b.width) * b.height;
-        return areaA != areaB ? areaA > areaB : a.bitCount > b.bitCount;
-    });
-    for (const IconDirEntry& e : entries) {
-        if (auto img = decodeIconImage(dataOf(e)))
-            return img;
-    }
-    return std::nullopt;
+    IconTries tries;
+    return tries.decodeLargest(std::move(entries), dataOf);
 }
 
 // The icon a thumbnail shows, when the file is an icon container; nullopt for other files.
