@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -21,6 +23,9 @@ namespace fern {
 
 namespace {
 constexpr int kMaxSide = 16384;  // larger frames are not animations a preview can show
+// The decoder allocates a frame as its own header declares it, before a pixel is known to be
+// there: 16000 x 16000 took 1.4 GB. No AVI clip a preview plays comes near this size.
+constexpr int64_t kMaxFramePixels = int64_t(4096) * 4096;
 
 struct FormatCloser {
     void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
@@ -93,7 +98,8 @@ struct AviDecoder::State {
     bool convert()
     {
         const AVFrame* f = decoded.get();
-        if (f->width <= 0 || f->height <= 0 || f->width > kMaxSide || f->height > kMaxSide)
+        if (f->width <= 0 || f->height <= 0 || f->width > kMaxSide || f->height > kMaxSide ||
+            int64_t(f->width) * f->height > kMaxFramePixels)
             return false;
         scale.reset(sws_getCachedContext(scale.release(), f->width, f->height, AVPixelFormat(f->format), f->width,
                                          f->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr));
@@ -140,7 +146,14 @@ AviDecoder::AviDecoder(const QString& path) : d(std::make_unique<State>())
     if (opened < 0)
         throw notAnAnimation();
     d->format.reset(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0)
+    // Finding the streams' parameters decodes frames too: held to the same size.
+    std::vector<AVDictionary*> probing(raw->nb_streams, nullptr);
+    for (AVDictionary*& o : probing)
+        av_dict_set_int(&o, "max_pixels", kMaxFramePixels, 0);
+    const int found = avformat_find_stream_info(raw, probing.data());
+    for (AVDictionary*& o : probing)
+        av_dict_free(&o);
+    if (found < 0)
         throw notAnAnimation();
     const AVCodec* decoder = nullptr;
     d->stream = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
@@ -155,6 +168,9 @@ AviDecoder::AviDecoder(const QString& path) : d(std::make_unique<State>())
     if (avcodec_parameters_to_context(d->codec.get(), s->codecpar) < 0)
         throw notAnAnimation();
     d->codec->thread_count = 1;  // small frames; threads would only add start-up time
+    d->codec->max_pixels = kMaxFramePixels;
+    if (int64_t(d->codec->width) * d->codec->height > kMaxFramePixels)
+        throw notAnAnimation();
     if (avcodec_open2(d->codec.get(), decoder, nullptr) < 0)
         throw notAnAnimation();
 

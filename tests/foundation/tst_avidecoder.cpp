@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fern;
@@ -82,6 +84,35 @@ private slots:
                      qPrintable(QStringLiteral("step %1: %2").arg(step).arg(middle(avi.frame()), 8, 16)));
             QVERIFY(avi.next());
         }
+    }
+
+    // Frames larger than any clip a preview plays are refused before the decoder allocates
+    // them (16000 x 16000 took 1.4 GB); a real 4800 x 4800 clip shows the rule. Decoded in a
+    // child, whose peak memory the parent reads.
+    void framesPastTheLimitAreRefused()
+    {
+        const QString path = dir.filePath(QStringLiteral("large.avi"));
+        QVERIFY(makeAvi(path, {QColor(255, 0, 0)}, QStringLiteral("mjpeg"), 5, QSize(4800, 4800)));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int code = 0;
+            try {
+                AviDecoder avi(path);
+                code = 2;  // opened, with its frame decoded whole
+            } catch (const AppError& e) {
+                code = e.number() == err::InvalidPicture ? 0 : 3;
+            } catch (...) {
+                code = 4;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        rusage usage{};
+        QCOMPARE(::wait4(child, &status, 0, &usage), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        const long peakMb = usage.ru_maxrss / 1024;
+        QVERIFY2(peakMb < 400, qPrintable(QStringLiteral("%1 MB at the peak").arg(peakMb)));
     }
 
     void refusedFiles_data()
