@@ -42,6 +42,12 @@ public:
             return std::nullopt;
         return uint16_t(data_[at] | (data_[at + 1] << 8));
     }
+    std::optional<uint16_t> be16(uint64_t at) const
+    {
+        if (!has(at, 2))
+            return std::nullopt;
+        return uint16_t((data_[at] << 8) | data_[at + 1]);
+    }
     std::optional<uint32_t> u32(uint64_t at) const
     {
         if (!has(at, 4))

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 
 namespace fern {
 
@@ -19,6 +20,57 @@ const char* rasterFormatOf(ByteView v)
     if (v.startsWith("\xFF\xD8\xFF", 3))
         return "jpeg";
     return nullptr;
+}
+
+std::optional<int64_t> jpegCoefficientBytes(ByteView v)
+{
+    if (!v.startsWith("\xFF\xD8", 2))
+        return std::nullopt;
+    uint64_t at = 2;
+    while (v.has(at, 4)) {
+        if (*v.u8(at) != 0xFF)
+            return std::nullopt;
+        const uint8_t marker = *v.u8(at + 1);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+            at += 2;
+            continue;
+        }
+        const uint64_t length = *v.be16(at + 2);
+        if (length < 2 || marker == 0xDA || marker == 0xD9)
+            return std::nullopt;  // a scan, or the end, before any frame header
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (!frame) {
+            at += 2 + length;
+            continue;
+        }
+        const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+        if (!v.has(at + 4, 6))
+            return std::nullopt;
+        const int64_t height = *v.be16(at + 5), width = *v.be16(at + 7);
+        const int components = *v.u8(at + 9);
+        if (!progressive)
+            return 0;
+        int hMax = 1, vMax = 1;
+        for (int c = 0; c < components && v.has(at + 10 + uint64_t(c) * 3, 3); ++c) {
+            const uint8_t sampling = *v.u8(at + 11 + uint64_t(c) * 3);
+            hMax = std::max(hMax, sampling >> 4);
+            vMax = std::max(vMax, sampling & 15);
+        }
+        int64_t bytes = 0;
+        for (int c = 0; c < components && v.has(at + 10 + uint64_t(c) * 3, 3); ++c) {
+            const uint8_t sampling = *v.u8(at + 11 + uint64_t(c) * 3);
+            const int h = std::max(1, sampling >> 4), w = std::max(1, sampling & 15);
+            // Blocks of 8 x 8 coefficients of two bytes each, rounded up to whole blocks.
+            const int64_t columns = (width * h + hMax - 1) / hMax, rows = (height * w + vMax - 1) / vMax;
+            bytes += ((columns + 7) / 8) * ((rows + 7) / 8) * 64 * 2;
+        }
+        return bytes;
+    }
+    return std::nullopt;
 }
 
 std::optional<QSize> qtBitmapSize(const QByteArray& bytes, const char* format)
@@ -43,6 +95,14 @@ std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* forma
     const QSize full = reader.size();
     if (!full.isValid() || !imageSizeAllowed(full.width(), full.height()))
         return std::nullopt;
+    // A progressive JPEG holds all its coefficients while it decodes, at any scale: a file of
+    // 176 bytes could ask for 546 MB.
+    if (qstrcmp(format, "jpeg") == 0) {
+        const auto coefficients =
+            jpegCoefficientBytes(ByteView(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
+        if (coefficients && *coefficients > kMaxJpegCoefficientBytes)
+            return std::nullopt;
+    }
     // Only JPEG decodes at a reduced scale (libjpeg's DCT scaling); the other handlers that take
     // a scaled size decode in full and then scale, which saves nothing, and Qt's PNG handler
     // then hands back semi-transparent pixels darkened.

@@ -2,8 +2,14 @@
 #include "fixtures.h"
 #include "formatfixtures.h"
 #include "picture.h"
+#include "rasterpictures.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QtTest>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace fern;
 using namespace fern::test;
@@ -61,6 +67,60 @@ private slots:
         QImage shown = decodePicture(encodeWithQt(img, format.constData())).render(QSize(8, 8), 0x00FF00);
         QCOMPARE(shown.pixel(1, 1) & 0xFFFFFF, 0xC80000u);
         QCOMPARE(shown.pixel(6, 6) & 0xFFFFFF, 0x00FF00u);
+    }
+
+    // A progressive JPEG makes the decoder hold every coefficient at full size: a few bytes
+    // declaring 8192 x 8192 with full-size colour took 400 MB and more before a pixel was
+    // known to be there. Such a file is refused; a modest progressive one still decodes. The
+    // decoding runs in a child, whose peak memory the parent reads.
+    void progressiveJpegsAreHeldToTheirCoefficients()
+    {
+        QImageWriter writer;
+        QByteArray small;
+        {
+            QBuffer buffer(&small);
+            buffer.open(QIODevice::WriteOnly);
+            writer.setDevice(&buffer);
+            writer.setFormat("jpeg");
+            writer.setProgressiveScanWrite(true);
+            QVERIFY(writer.write(solidImage(64, 48, qRgb(0, 200, 0))));
+        }
+        const ByteView view(small.constData(), size_t(small.size()));
+        const qsizetype sof = small.indexOf("\xFF\xC2");
+        QVERIFY(sof > 0);
+        QVERIFY(jpegCoefficientBytes(view).value() > 0);
+        QCOMPARE(decodePicture(small).bitmap().size(), QSize(64, 48));
+
+        // The same file declaring 8192 x 8192, every component at full size.
+        QByteArray huge = small;
+        huge[sof + 5] = char(0x20);
+        huge[sof + 6] = 0;
+        huge[sof + 7] = char(0x20);
+        huge[sof + 8] = 0;
+        for (int c = 0; c < uchar(huge[sof + 9]); ++c)
+            huge[sof + 11 + 3 * c] = 0x11;
+        QCOMPARE(jpegCoefficientBytes(ByteView(huge.constData(), size_t(huge.size()))).value(),
+                 int64_t(3) * 8192 * 8192 * 2);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int code = 0;
+            try {
+                decodePicture(huge, QSize(64, 64));
+                code = 2;
+            } catch (const AppError& e) {
+                code = e.number() == err::InvalidPicture ? 0 : 3;
+            } catch (...) {
+                code = 4;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        rusage usage{};
+        QCOMPARE(::wait4(child, &status, 0, &usage), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        const long peakMb = usage.ru_maxrss / 1024;
+        QVERIFY2(peakMb < 250, qPrintable(QStringLiteral("%1 MB at the peak").arg(peakMb)));
     }
 
     void damagedFilesAreInvalidPictures_data()
