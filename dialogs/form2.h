@@ -1,9 +1,11 @@
 #pragma once
-// The Settings dialog: every key of the settings store on six tabs, written in one pass on
-// OK or Apply, which also apply at once what the main window already uses: the file list's
-// pattern, the Tools menu and the mask-colour swatch. The dialog keeps no state besides its
-// controls. The code is split by concern: form2.cpp builds the controls, form2_settings.cpp
+// The Settings dialog: every key of the settings store on six tabs. OK and Apply write, in
+// one pass, the keys whose values the user changed in the dialog, and apply at once what the
+// main window already uses: the file list's pattern, the Tools menu and the mask-colour
+// swatch. Besides its controls the dialog keeps only what they showed when it loaded. The code is split by concern: form2.cpp builds the controls, form2_settings.cpp
 // holds the load step, applysettings and the buttons' reactions.
+
+#include "storedvalues.h"
 
 #include <QDialog>
 #include <array>
@@ -72,6 +74,9 @@ private:
     QWidget* buildInstalledTab();
     QPushButton* browseButton(int index, QWidget* parent);
     void closeAndEnableMainWindow();
+    DialogValues controlValues() const;
+
+    DialogValues shown_;  // what the controls stood for when loaded or last written
 };
 
 }  // namespace fern

@@ -99,36 +99,27 @@ void Form2::Form_Load()
     }
     for (int i = 1; i <= 12 && i < filters.size(); ++i)
         Check[size_t(i)]->setChecked(filters.at(i) == u'1');
+
+    shown_ = controlValues();
 }
 
-void Form2::applysettings()
+DialogValues Form2::controlValues() const
 {
-    // 1. Under the section spelled in lower case; sections match without regard to case.
+    DialogValues values;
     std::array<bool, 13> boxes{};
     for (int i = 0; i <= 12; ++i)
         boxes[size_t(i)] = Check[size_t(i)]->isChecked();
-    settingsStore().setValue(QStringLiteral("startup"), QStringLiteral("filters"), filtersText(boxes));
-
-    // 2, 3.
-    writesetting(QStringLiteral("ufilters"), Text2->text());
+    values.append({QStringLiteral("filters"), filtersText(boxes)});
+    values.append({QStringLiteral("ufilters"), Text2->text()});
     for (const ProgramBox& p : programBoxes) {
         if (p.box != 16)
-            writesetting(key(p.key), Text1[size_t(p.box)]->text());
+            values.append({key(p.key), Text1[size_t(p.box)]->text()});
     }
-
-    // 4.
     for (const FlagBox& f : flagBoxes)
-        writesetting(key(f.key), flag(Check1[size_t(f.box)]));
-
-    // 5. The mask colour, and the main window's swatch with it.
-    Form1* form = loadedMainWindow();
-    writesetting(QStringLiteral("maskcol"), QString::number(HScroll1->value()));
-    if (form)
-        fillSwatch(form->Shape1, HScroll1->value());
-
-    // 6 to 8.
-    writesetting(QStringLiteral("maxpsize"), Text4->text());
-    writesetting(QStringLiteral("extractdir"), Text1[16]->text());
+        values.append({key(f.key), flag(Check1[size_t(f.box)])});
+    values.append({QStringLiteral("maskcol"), QString::number(HScroll1->value())});
+    values.append({QStringLiteral("maxpsize"), Text4->text()});
+    values.append({QStringLiteral("extractdir"), Text1[16]->text()});
     auto selected = [](const auto& options) {
         for (size_t i = 0; i < options.size(); ++i) {
             if (options[i]->isChecked())
@@ -136,8 +127,27 @@ void Form2::applysettings()
         }
         return 0;
     };
-    writesetting(QStringLiteral("dblclk"), QString::number(selected(Option2)));
-    writesetting(QStringLiteral("iconsize"), QString::number(selected(Option1)));
+    values.append({QStringLiteral("dblclk"), QString::number(selected(Option2))});
+    values.append({QStringLiteral("iconsize"), QString::number(selected(Option1))});
+    return values;
+}
+
+void Form2::applysettings()
+{
+    // 1 to 8. Only the keys the user changed here, in one write. `filters` under the section
+    // spelled in lower case; sections match without regard to case.
+    const DialogValues now = controlValues();
+    QList<SettingsStore::Change> changes;
+    for (const auto& [k, value] : changedValues(shown_, now))
+        changes.append({k == u"filters" ? QStringLiteral("startup") : QString::fromLatin1(SettingsStore::section), k,
+                        value});
+    settingsStore().setValues(changes);
+    shown_ = now;
+
+    // 5. The main window's mask-colour swatch.
+    Form1* form = loadedMainWindow();
+    if (form)
+        fillSwatch(form->Shape1, HScroll1->value());
 
     // 9. Read back.
     const QString filters = storedFilters();

@@ -54,4 +54,17 @@ QString filtersText(const std::array<bool, 13>& boxes)
     return text;
 }
 
+DialogValues changedValues(const DialogValues& shown, const DialogValues& now)
+{
+    DialogValues changed;
+    for (const auto& [key, value] : now) {
+        bool same = false;
+        for (const auto& [shownKey, shownValue] : shown)
+            same = same || (shownKey == key && shownValue == value);
+        if (!same)
+            changed.append({key, value});
+    }
+    return changed;
+}
+
 }  // namespace fern

@@ -143,13 +143,52 @@ Temporary writeTemporary(const QString& path, const QByteArray& bytes, bool flus
     return {pattern, target, folder};
 }
 
-void putInPlace(const Temporary& t)
+// Renames the temporary file over its target. The file it replaces stays reachable under a
+// second name (a hard link) until the folder's new entry is on disk, so that a failed flush
+// can put it back; returns that name, or an empty one when there was no file to keep (or the
+// file system has no hard links, where a failed flush cannot be undone).
+struct Kept {
+    QByteArray name;
+    bool replaced = false;  // a file was there before
+};
+
+Kept putInPlace(const Temporary& t)
 {
+    Kept kept{t.temp + ".old", false};
+    struct stat st;
+    kept.replaced = ::lstat(t.target.constData(), &st) == 0;
+    if (!kept.replaced || !S_ISREG(st.st_mode) || ::link(t.target.constData(), kept.name.constData()) != 0)
+        kept.name.clear();
     if (::rename(t.temp.constData(), t.target.constData()) != 0) {
         int e = errno;
         ::unlink(t.temp.constData());
+        if (!kept.name.isEmpty())
+            ::unlink(kept.name.constData());
         throw errorFromErrno(e);
     }
+    return kept;
+}
+
+// After the folder's flush: drops the kept file once the new name is on disk, or, when the
+// flush failed, puts the old file back (removes a new one) so the target is as it was.
+void settle(const Temporary& t, const Kept& kept, bool flushed)
+{
+    if (flushed) {
+        if (!kept.name.isEmpty())
+            ::unlink(kept.name.constData());
+    } else if (!kept.name.isEmpty()) {
+        ::rename(kept.name.constData(), t.target.constData());
+    } else if (!kept.replaced) {
+        ::unlink(t.target.constData());
+    }
+}
+
+// Flushes the folder's entries, or, for a folder we may write but not read (which cannot be
+// opened to be flushed), its file system through the files just put in it.
+int flushNames(const QByteArray& folder, const std::vector<QByteArray>& files)
+{
+    const int e = syncFolder(folder);
+    return e < 0 ? syncFileSystem(files) : e;
 }
 
 }  // namespace
@@ -157,8 +196,14 @@ void putInPlace(const Temporary& t)
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     const Temporary t = writeTemporary(path, bytes, true);
-    putInPlace(t);
-    syncFolder(t.folder);
+    const Kept kept = putInPlace(t);
+    const int e = flushNames(t.folder, {t.target});
+    settle(t, kept, e == 0);
+    if (e != 0) {
+        // The old file is back: a new name that might not survive a crash is no save.
+        flushNames(t.folder, {t.target});
+        throw errorFromErrno(e);
+    }
 }
 
 AtomicFileBatch::~AtomicFileBatch() { discard(); }
@@ -208,40 +253,44 @@ std::vector<AtomicFileBatch::Failure> AtomicFileBatch::commit()
         }
     }
     // Then the names, and one flush of each folder for its new entries.
-    std::vector<Pending> placed;
+    struct Placed {
+        Pending pending;
+        Kept kept;
+    };
+    std::vector<Placed> placed;
     for (size_t i = 0; i < pending_.size(); ++i) {
         if (lost[i])
             continue;
         Pending& p = pending_[i];
         try {
-            putInPlace({p.temp, p.target, p.folder});
-            placed.push_back(std::move(p));
+            Kept kept = putInPlace({p.temp, p.target, p.folder});
+            placed.push_back({std::move(p), std::move(kept)});
         } catch (const AppError& e) {
             failures.push_back({p.path, e});
         }
     }
     pending_.clear();
     std::vector<QByteArray> folders;
-    for (const Pending& p : placed) {
-        if (std::find(folders.begin(), folders.end(), p.folder) != folders.end())
+    for (const Placed& p : placed) {
+        if (std::find(folders.begin(), folders.end(), p.pending.folder) != folders.end())
             continue;
-        folders.push_back(p.folder);
-        int e = syncFolder(p.folder);
-        if (e < 0) {
-            // A folder we may write but not read cannot be flushed by itself; its file system
-            // can, through the files just put in it.
-            std::vector<QByteArray> ways;
-            for (const Pending& q : placed)
-                if (q.folder == p.folder)
-                    ways.push_back(q.target);
-            e = syncFileSystem(ways);
+        folders.push_back(p.pending.folder);
+        std::vector<QByteArray> files;
+        for (const Placed& q : placed)
+            if (q.pending.folder == p.pending.folder)
+                files.push_back(q.pending.target);
+        const int e = flushNames(p.pending.folder, files);
+        for (const Placed& q : placed) {
+            if (q.pending.folder != p.pending.folder)
+                continue;
+            settle({q.pending.temp, q.pending.target, q.pending.folder}, q.kept, e == 0);
+            // A file whose name may not survive a crash is not reported as written: it is
+            // as it was before the batch.
+            if (e != 0)
+                failures.push_back({q.pending.path, errorFromErrno(e)});
         }
-        if (e != 0) {
-            // A file whose name may not survive a crash is not reported as written.
-            for (const Pending& q : placed)
-                if (q.folder == p.folder)
-                    failures.push_back({q.path, errorFromErrno(e)});
-        }
+        if (e != 0)
+            flushNames(p.pending.folder, files);
     }
     return failures;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Writes a whole file or nothing: the bytes go to a temporary file beside the target, are
-// flushed to disk and renamed over it. On failure no partial file is left behind.
+// flushed to disk and renamed over it, and the folder's new entry is flushed too. On failure
+// no partial file is left behind and the target is as it was: when the folder's flush fails
+// after the rename, the replaced file (kept meanwhile under a second name) is put back.
 //
 // Replacing a file keeps what the user set on it: its permission bits and, where we may,
 // its group. A symbolic link is followed to the file it names, which is then replaced (or
@@ -40,8 +42,9 @@ public:
     // AppError as writeFileAtomically does; a failed add leaves no temporary file.
     void add(const QString& path, const QByteArray& bytes);
     // Puts every added file in place and makes the batch durable. Returns the files that
-    // could not be put in place (their temporary files removed); the others are in place and
-    // on disk when it returns. Nothing is pending afterwards.
+    // could not be put in place or made durable (their temporary files removed, their targets
+    // as they were, as far as the file system allows); the others are in place and on disk
+    // when it returns. Nothing is pending afterwards.
     std::vector<Failure> commit();
 
 private:

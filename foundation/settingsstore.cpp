@@ -8,9 +8,12 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fern {
@@ -73,20 +76,51 @@ QString escape(const QString& value)
 }
 
 // Settings are a few hundred bytes. A file far beyond that is read up to here (whole lines)
-// and counts as damaged, so that all of it is copied aside before it is replaced.
+// and counts as damaged, so that all of it is kept aside before it is replaced: by a second
+// name for the same file rather than a copy, which for a file this large (or a sparse one)
+// could take more room than the disk has.
 constexpr qint64 kReadLimit = 64 * 1024 * 1024;
 
-// mkdir -p on the file system's own bytes.
-bool makeFolders(const QByteArray& folder)
+// mkdir -p on the file system's own bytes; 0 or the errno of the step that failed.
+int makeFolders(const QByteArray& folder)
 {
     struct stat st;
-    if (folder.isEmpty() || ::stat(folder.constData(), &st) == 0)
-        return folder.isEmpty() || S_ISDIR(st.st_mode);
+    if (folder.isEmpty())
+        return 0;
+    if (::stat(folder.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     const qsizetype slash = folder.lastIndexOf('/');
-    if (slash > 0 && !makeFolders(folder.left(slash)))
-        return false;
-    return ::mkdir(folder.constData(), 0777) == 0 || errno == EEXIST;
+    if (const int e = slash > 0 ? makeFolders(folder.left(slash)) : 0)
+        return e;
+    return ::mkdir(folder.constData(), 0777) == 0 || errno == EEXIST ? 0 : errno;
 }
+
+// Holds an exclusive lock on a file beside the store for as long as it lives, so that two
+// running programs change the store one after the other, each on what the other wrote. The
+// lock file stays: removing it would let a third program lock a new file while the second
+// still holds the old one. Without a lock file (a folder we may not write) the write goes
+// ahead unlocked and reports whatever else goes wrong.
+class StoreLock {
+public:
+    explicit StoreLock(const QByteArray& path)
+    {
+        fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        if (fd_ < 0)
+            fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~StoreLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);  // releases the lock
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 // Reads up to limit bytes of an open file; false on a read error.
 bool readUpTo(int fd, qint64 limit, QByteArray* out)
@@ -160,33 +194,45 @@ QString SettingsStore::defaultPath()
     return base + QStringLiteral("/fernscope/fernscope.ini");
 }
 
-void SettingsStore::reloadIfChanged() const
+void SettingsStore::reloadIfChanged() const { load(false); }
+
+void SettingsStore::load(bool always) const
 {
     // Every write replaces the file by renaming a new one over it, so a change of inode,
-    // modification time or size tells that another writer (or run) changed it.
+    // modification time or size tells that another writer (or run) changed it. Before a
+    // write the file is read whatever its stamp says: a reused inode with the same size
+    // within one tick of the clock would look unchanged.
     struct stat st;
     const QByteArray native = nativeName(path_);
     if (::stat(native.constData(), &st) != 0) {
-        if (loadedOnce_ && state_ == FileState::Missing)
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        if (!always && loadedOnce_ && state_ == FileState::Missing && missing)
             return;
         entries_.clear();
-        state_ = FileState::Missing;
+        // A loop of links or a folder we may not search is no missing file: it is not ours to
+        // replace.
+        state_ = missing ? FileState::Missing : FileState::Unreadable;
         loadedOnce_ = true;
         loadedStamp_ = {};
+        oversize_ = false;
+        applyPending();
         return;
     }
     const FileStamp stamp{uint64_t(st.st_ino), int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec),
                           int64_t(st.st_size)};
-    if (loadedOnce_ && stamp == loadedStamp_)
+    if (loadedOnce_ && stamp == loadedStamp_ && !always)
         return;
+    if (!loadedOnce_ || !(stamp == loadedStamp_))
+        salvaged_ = false;  // new contents: if damaged, they are kept aside afresh
     loadedOnce_ = true;
     loadedStamp_ = stamp;
     entries_.clear();
-    salvaged_ = false;  // new contents: if damaged, they are kept aside afresh
+    oversize_ = false;
     // A folder, pipe or device in the file's place is nothing we can read (or keep).
-    const int fd = S_ISREG(st.st_mode) ? ::open(native.constData(), O_RDONLY | O_CLOEXEC) : -1;
+    const int fd = S_ISREG(st.st_mode) ? ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     if (fd < 0) {
         state_ = FileState::Unreadable;
+        applyPending();
         return;
     }
     QByteArray bytes;
@@ -194,14 +240,26 @@ void SettingsStore::reloadIfChanged() const
     ::close(fd);
     if (!read) {
         state_ = FileState::Unreadable;
+        applyPending();
         return;
     }
-    const bool oversize = bytes.size() > kReadLimit;
-    if (oversize)
+    oversize_ = bytes.size() > kReadLimit;
+    if (oversize_)
         bytes.truncate(bytes.lastIndexOf('\n') + 1);  // whole lines only
     parse(bytes);
-    if (oversize)
+    if (oversize_)
         state_ = FileState::Damaged;
+    applyPending();
+}
+
+void SettingsStore::applyPending() const
+{
+    for (const Entry& change : pending_) {
+        if (Entry* e = find(change.section, change.key))
+            e->value = change.value;
+        else
+            entries_.append(change);
+    }
 }
 
 void SettingsStore::parse(const QByteArray& bytes) const
@@ -294,9 +352,18 @@ bool SettingsStore::keepDamagedCopy(QString* why)
 {
     // Every earlier copy is kept too: the first free name of ".damaged", ".damaged.1", ...
     const QByteArray from = nativeName(path_);
+    // A file past the read limit gets a second name instead of a copy (the same file, however
+    // large or sparse); where the file system has no such names, the bytes are copied.
+    char resolved[PATH_MAX];
+    const bool byName = oversize_ && ::realpath(from.constData(), resolved);
     for (int n = 0; n < 10000; ++n) {
         const QString to = path_ + QStringLiteral(".damaged") + (n ? u'.' + QString::number(n) : QString());
-        const int e = copyWhole(from, nativeName(to));
+        const QByteArray native = nativeName(to);
+        int e = 0;
+        if (byName && ::link(resolved, native.constData()) != 0)
+            e = errno == EEXIST ? EEXIST : copyWhole(from, native);
+        else if (!byName)
+            e = copyWhole(from, native);
         if (e == EEXIST)
             continue;
         if (e != 0) {
@@ -315,14 +382,31 @@ bool SettingsStore::keepDamagedCopy(QString* why)
 bool SettingsStore::writeFile(QString* why)
 {
     const QString folder = path_.left(path_.lastIndexOf(u'/'));
-    if (!folder.isEmpty() && !makeFolders(nativeName(folder))) {
-        *why = QStringLiteral("cannot create the folder ") + displayName(folder);
-        return false;
+    if (!folder.isEmpty()) {
+        if (const int e = makeFolders(nativeName(folder))) {
+            *why = QStringLiteral("cannot create the folder ") + displayName(folder) + QStringLiteral(": ") +
+                   errorFromErrno(e).description();
+            return false;
+        }
     }
+    const QByteArray native = nativeName(path_);
+    const StoreLock lock(native + ".lock");
+    // What the file holds now, with this program's changes on top: keys another running
+    // program changed since we last read are kept as it left them.
+    load(true);
     if (state_ == FileState::Unreadable) {
         // We could not read what is there, so we cannot keep it: leave it alone.
         *why = QStringLiteral("the settings file ") + displayName(path_) +
                QStringLiteral(" cannot be read, so it is not replaced");
+        return false;
+    }
+    // A file without its owner's write permission is the user's "do not change", even for
+    // root, who could write it; one the user may not write is not ours to replace by rename.
+    struct stat st;
+    if (state_ != FileState::Missing && ::stat(native.constData(), &st) == 0 &&
+        (!(st.st_mode & S_IWUSR) || ::access(native.constData(), W_OK) != 0)) {
+        *why = QStringLiteral("the settings file ") + displayName(path_) +
+               QStringLiteral(" is read-only, so it is not replaced");
         return false;
     }
     if (state_ == FileState::Damaged && !salvaged_) {
@@ -337,22 +421,35 @@ bool SettingsStore::writeFile(QString* why)
         return false;
     }
     // What we wrote is what we hold: note the new file so it is not read back needlessly.
-    struct stat st;
-    if (::stat(nativeName(path_).constData(), &st) == 0)
+    pending_.clear();
+    if (::stat(native.constData(), &st) == 0)
         loadedStamp_ = {uint64_t(st.st_ino), int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec),
                         int64_t(st.st_size)};
     loadedOnce_ = true;
+    oversize_ = false;
     state_ = FileState::Ok;
     return true;
 }
 
 bool SettingsStore::setValue(const QString& sec, const QString& key, const QString& value)
 {
+    return setValues({{sec, key, value}});
+}
+
+bool SettingsStore::setValues(const QList<Change>& changes)
+{
+    if (changes.isEmpty())
+        return true;
+    for (const Change& c : changes) {
+        auto same = [&c](const Entry& e) {
+            return e.section.compare(c.section, Qt::CaseInsensitive) == 0 &&
+                   e.key.compare(c.key, Qt::CaseInsensitive) == 0;
+        };
+        pending_.removeIf(same);
+        pending_.append({c.section, c.key, c.value});
+    }
     reloadIfChanged();
-    if (Entry* e = find(sec, key))
-        e->value = value;
-    else
-        entries_.append({sec, key, value});
+    applyPending();
     QString why;
     if (writeFile(&why))
         return true;

@@ -2,13 +2,17 @@
 // The per-user settings store: a UTF-8 INI file of short text values.
 //
 // Absent and empty are different values here; section and key names match without regard
-// to case; every write replaces the file atomically and durably. A file that cannot be read
-// or parsed reads as empty (or as what could be salvaged) and is never overwritten blindly:
-// all its bytes are copied beside it before the first write, as "fernscope.ini.damaged"
-// or, when that name is taken by an earlier copy, ".damaged.1", ".damaged.2" and so on;
-// an unreadable file is not written at all. A failed write is reported once through the
-// reporter. Values may hold file names whose bytes are not UTF-8 (see nativenames.h): such
-// a byte is stored as "\xHH", so the file stays UTF-8 and the name comes back unchanged.
+// to case; every write replaces the file atomically and durably. Several running programs
+// share the file: a write takes a lock on "fernscope.ini.lock" beside it, reads the file
+// again and changes only the keys this program set, so each keeps the other's changes.
+// A file that cannot be read or parsed reads as empty (or as what could be salvaged) and is
+// never overwritten blindly: all its bytes are kept beside it before the first write, as
+// "fernscope.ini.damaged" or, when that name is taken by an earlier copy, ".damaged.1",
+// ".damaged.2" and so on (copied, or for a file past the read limit given that second name);
+// an unreadable file, and one without its owner's write permission, is not written at all.
+// A failed write is reported once through the reporter. Values may hold file names whose
+// bytes are not UTF-8 (see nativenames.h): such a byte is stored as "\xHH", so the file
+// stays UTF-8 and the name comes back unchanged.
 
 #include <QList>
 #include <QString>
@@ -24,8 +28,14 @@ public:
     explicit SettingsStore(QString path);
 
     std::optional<QString> value(const QString& section, const QString& key) const;
-    // False when the file could not be written; the value is kept in memory either way.
+    // False when the file could not be written; the value is kept in memory either way, and
+    // written with the next write that succeeds.
     bool setValue(const QString& section, const QString& key, const QString& value);
+    struct Change {
+        QString section, key, value;
+    };
+    // Several keys in one write: all of them or, on failure, none is in the file.
+    bool setValues(const QList<Change>& changes);
 
     FileState fileState() const;
     const QString& path() const { return path_; }
@@ -46,6 +56,8 @@ private:
     };
 
     void reloadIfChanged() const;
+    void load(bool always) const;
+    void applyPending() const;
     void parse(const QByteArray& bytes) const;
     QByteArray serialise() const;
     bool writeFile(QString* why);
@@ -55,6 +67,9 @@ private:
 
     QString path_;
     mutable QList<Entry> entries_;
+    // What this program set and has not yet got into the file; laid over every read of it.
+    QList<Entry> pending_;
+    mutable bool oversize_ = false;
     mutable FileState state_ = FileState::Missing;
     struct FileStamp {
         uint64_t inode = 0;

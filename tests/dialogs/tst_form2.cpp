@@ -2,6 +2,7 @@
 #include "filelistbox.h"
 #include "form2.h"
 #include "palette16.h"
+#include "settingsstore.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -215,7 +216,7 @@ private slots:
         QVERIFY(!form->isEnabled());
     }
 
-    void applyWritesEveryKey()
+    void applyWritesTheChangedKeysAlone()
     {
         Form2* s = openSettings();
         s->Text1[3]->setText(QStringLiteral("iconed"));
@@ -231,18 +232,19 @@ private slots:
         s->HScroll1->setValue(4);
         s->Command1[2]->click();
         const QList<QPair<QString, QString>> expected = {
-            {"filters", "1000000000000"}, {"ufilters", ""},      {"peditor", "paint"},   {"teditor", "wordpad"},
-            {"meditor", ""},              {"ieditor", "iconed"}, {"heditor", "notepad"}, {"adv1", ""},
-            {"adv2", ""},                 {"adv3", ""},          {"adv4", "tool four"},  {"adv5", ""},
-            {"adv1ext", ""},              {"adv3ext", "ico"},    {"startmin", "1"},      {"usentdraw", "0"},
-            {"usemask", "0"},             {"addtools", "1"},     {"extractbmp", "1"},    {"context2", "0"},
-            {"runexecs", "1"},            {"sttessel", "0"},     {"maskcol", "4"},       {"maxpsize", "not a number"},
-            {"extractdir", "/x"},         {"dblclk", "1"},       {"iconsize", "2"}};
+            {"ieditor", "iconed"}, {"adv4", "tool four"}, {"adv3ext", "ico"}, {"startmin", "1"},
+            {"extractbmp", "1"},   {"runexecs", "1"},     {"maskcol", "4"},   {"maxpsize", "not a number"},
+            {"extractdir", "/x"},  {"dblclk", "1"},       {"iconsize", "2"}};
         for (const auto& [key, value] : expected) {
             std::optional<QString> stored = settingsStore().value(QStringLiteral("Startup"), key);
             QVERIFY2(stored, qPrintable(key));
             QCOMPARE(*stored, value);
         }
+        // The boxes left as they were shown are not written: their keys keep their defaults.
+        for (const char* untouched : {"filters", "ufilters", "peditor", "teditor", "meditor", "heditor", "adv1",
+                                      "adv2", "adv3", "adv5", "adv1ext", "adv2ext", "usentdraw", "usemask",
+                                      "addtools", "context2", "sttessel"})
+            QVERIFY2(!settingsStore().value(QStringLiteral("Startup"), QString::fromLatin1(untouched)), untouched);
         QCOMPARE(swatch(form->Shape1), palette16(4));
         // The next load shows what was written.
         s->Command1[0]->click();
@@ -253,6 +255,36 @@ private slots:
         QVERIFY(again->Option2[1]->isChecked() && again->Option1[2]->isChecked());
         QCOMPARE(again->HScroll1->value(), 4);
         QVERIFY(again->Check1[7]->isChecked());
+    }
+
+    // A second running Fernscope changes keys while this one's dialog is open: OK and Apply
+    // write the keys the user changed here and leave the others as the file holds them now.
+    void okKeepsWhatAnotherProgramChanged()
+    {
+        writesetting(QStringLiteral("teditor"), QStringLiteral("kate"));
+        writesetting(QStringLiteral("maskcol"), QStringLiteral("2"));
+        Form2* s = openSettings();
+        QCOMPARE(s->Text1[1]->text(), QStringLiteral("kate"));
+        SettingsStore other(settingsStore().path());
+        auto outside = [&other](const char* k, const char* v) {
+            return other.setValue(QStringLiteral("Startup"), QString::fromLatin1(k), QString::fromLatin1(v));
+        };
+        QVERIFY(outside("teditor", "gedit"));
+        QVERIFY(outside("maskcol", "9"));
+        QVERIFY(outside("startmin", "1"));
+        s->Text1[0]->setText(QStringLiteral("gimp"));
+        s->Command1[2]->click();
+        // Apply wrote the image editor; a later change outside of that key, and of one the
+        // user changes next, stays unless the user changes it again here.
+        QVERIFY(outside("peditor", "krita"));
+        s->Option2[0]->click();
+        s->Command1[0]->click();
+        flushDeletes();
+        const QList<QPair<QString, QString>> expected = {
+            {"teditor", "gedit"}, {"maskcol", "9"}, {"startmin", "1"}, {"peditor", "krita"}, {"dblclk", "0"}};
+        for (const auto& [key, value] : expected)
+            QCOMPARE(readsetting(key), value);
+        QVERIFY(!settingsStore().value(QStringLiteral("Startup"), QStringLiteral("heditor")));
     }
 
     void emptiedImageEditorFallsBackInTheToolsMenu()

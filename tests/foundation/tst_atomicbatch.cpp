@@ -3,27 +3,51 @@
 
 #include "apperror.h"
 #include "atomicfile.h"
+#include "faults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+
+#include <cerrno>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 // The flushes this program asks of the kernel, counted on their way to the C library: the
-// foundation library is linked in statically, so its calls resolve to these first.
+// foundation library is linked in statically, so its calls resolve to these first. Each can
+// also be made to fail as a failing disk makes it fail, with EIO.
 namespace {
 int fsyncCalls = 0;
 int syncfsCalls = 0;
+
+enum class Fault { None, FileSystemSync, FolderFlush, FileFlush, Close };
+Fault fault = Fault::None;
+int faultsMade = 0;
+
+bool isKind(int fd, mode_t kind)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+int failed()
+{
+    ++faultsMade;
+    errno = EIO;
+    return -1;
+}
 }  // namespace
 
 extern "C" int fsync(int fd)
 {
     static auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
     ++fsyncCalls;
+    if ((fault == Fault::FolderFlush && isKind(fd, S_IFDIR)) || (fault == Fault::FileFlush && isKind(fd, S_IFREG)))
+        return failed();
     return real(fd);
 }
 
@@ -31,7 +55,20 @@ extern "C" int syncfs(int fd)
 {
     static auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "syncfs"));
     ++syncfsCalls;
+    if (fault == Fault::FileSystemSync)
+        return failed();
     return real(fd);
+}
+
+// A close that reports a lost write (as NFS and full disks do): the descriptor is gone all
+// the same. Only files open for writing fail, so the test's own reads go on.
+extern "C" int close(int fd)
+{
+    static auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "close"));
+    const int flags = fault == Fault::Close ? ::fcntl(fd, F_GETFL) : -1;
+    const bool writing = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && isKind(fd, S_IFREG);
+    const int result = real(fd);
+    return writing ? failed() : result;
 }
 
 using namespace fern;
@@ -180,6 +217,107 @@ private slots:
         QCOMPARE(syncfsCalls, 1);
         QCOMPARE(fsyncCalls, 1);
         QCOMPARE(QDir(where.path()).entryList(QDir::Files).size(), files);
+    }
+    // Whatever step of the way to the disk fails, every target is as it was (an old file
+    // with its old bytes, a new one absent), the failure is reported for each file, and no
+    // temporary or kept file is left behind.
+    void aFailedFlushOrCloseLeavesEveryTargetAsItWas_data()
+    {
+        QTest::addColumn<bool>("batched");
+        QTest::addColumn<int>("failing");
+        QTest::newRow("single save, the file's flush") << false << int(Fault::FileFlush);
+        QTest::newRow("single save, the folder's flush") << false << int(Fault::FolderFlush);
+        QTest::newRow("single save, the close") << false << int(Fault::Close);
+        QTest::newRow("batch, the file system's sync") << true << int(Fault::FileSystemSync);
+        QTest::newRow("batch, the folder's flush") << true << int(Fault::FolderFlush);
+        QTest::newRow("batch, the close") << true << int(Fault::Close);
+    }
+    void aFailedFlushOrCloseLeavesEveryTargetAsItWas()
+    {
+        QFETCH(bool, batched);
+        QFETCH(int, failing);
+        QTemporaryDir where;
+        QStringList targets;
+        for (int i = 0; i < 5; ++i)
+            targets << where.filePath(QStringLiteral("t%1.bin").arg(i));
+        for (int i = 0; i < 3; ++i)  // t3 and t4 do not exist yet
+            writeFileAtomically(targets[i], "old " + QByteArray::number(i));
+        QStringList reported;
+        QList<int> numbers;
+        faultsMade = 0;
+        fault = Fault(failing);
+        if (batched) {
+            AtomicFileBatch batch;
+            for (const QString& t : targets) {
+                try {
+                    batch.add(t, bytesFor(int(targets.indexOf(t))));
+                } catch (const AppError& e) {
+                    reported << t;
+                    numbers << e.number();
+                }
+            }
+            for (const AtomicFileBatch::Failure& f : batch.commit()) {
+                reported << f.path;
+                numbers << f.error.number();
+            }
+        } else {
+            for (const QString& t : targets) {
+                try {
+                    writeFileAtomically(t, bytesFor(int(targets.indexOf(t))));
+                } catch (const AppError& e) {
+                    reported << t;
+                    numbers << e.number();
+                }
+            }
+        }
+        fault = Fault::None;
+        QVERIFY(faultsMade > 0);
+        reported.sort();
+        QCOMPARE(reported, targets);
+        for (int n : numbers)
+            QCOMPARE(n, errorFromErrno(EIO).number());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(contents(targets[i]), "old " + QByteArray::number(i));
+        QVERIFY(!QFile::exists(targets[3]) && !QFile::exists(targets[4]));
+        QCOMPARE(hiddenFiles(where.path()), QStringList());
+    }
+
+    // A folder the user may not write: nothing in it changes and every file is reported. Run
+    // by a user whom the folder's mode binds (root writes anywhere).
+    void aReadOnlyFolderChangesNothing()
+    {
+        QTemporaryDir where;
+        const QString folder = where.filePath("shut");
+        QVERIFY(QDir().mkpath(folder));
+        writeFileAtomically(folder + "/kept.bin", "old");
+        QVERIFY(test::handToUnprivileged(where.path()));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        const QString outcome = test::runUnprivileged([&]() -> QString {
+            QStringList failed;
+            try {
+                writeFileAtomically(folder + "/kept.bin", "new");
+            } catch (const AppError& e) {
+                failed << QStringLiteral("single:") + QString::number(e.number());
+            }
+            AtomicFileBatch batch;
+            for (const char* name : {"/kept.bin", "/new.bin"}) {
+                try {
+                    batch.add(folder + QLatin1String(name), "new");
+                } catch (const AppError& e) {
+                    failed << QStringLiteral("batch:") + QString::number(e.number());
+                }
+            }
+            if (!batch.commit().empty())
+                return QStringLiteral("the commit had files to put in place");
+            const QString denied = QString::number(errorFromErrno(EACCES).number());
+            if (failed != QStringList{"single:" + denied, "batch:" + denied, "batch:" + denied})
+                return QStringLiteral("reported: ") + failed.join(u' ');
+            return QString();
+        });
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        QCOMPARE(outcome, QString());
+        QCOMPARE(contents(folder + "/kept.bin"), QByteArray("old"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.bin"});
     }
 };
 
