@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A thumbnail that may play a drawing with text needs fonts, and fonts need a GUI
@@ -17,13 +20,18 @@ bool needsGui(int argc, char** argv)
 {
     if (argc < 3 || std::strcmp(argv[1], "thumbnail") != 0)
         return false;
+    // Without O_NONBLOCK a FIFO would hold the open until a writer came. Only a regular file
+    // is looked into; anything else is refused by the reader, with its error, and no fonts.
+    const int fd = ::open(argv[2], O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
     unsigned char head[16] = {};
-    size_t n = 0;
-    if (FILE* f = std::fopen(argv[2], "rb")) {
-        n = std::fread(head, 1, sizeof head, f);
-        std::fclose(f);
-    }
-    return fern::thumbnailMayDrawText(fern::ByteView(head, n));
+    ssize_t n = -1;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        n = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    return n >= 0 && fern::thumbnailMayDrawText(fern::ByteView(head, size_t(n)));
 }
 }  // namespace
 

@@ -169,7 +169,8 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
         const QString base = QFileInfo(file).completeBaseName();
         // Each file is written whole or not at all; the batch makes them all durable in one
         // step before the command reports them, rather than flushing the disk once per file.
-        AtomicFileBatch batch;
+        // A link planted in the folder under an output's name is replaced, never written through.
+        AtomicFileBatch batch(LinkPolicy::Replace);
         QStringList written;
         for (int i = first; i <= last; ++i) {
             auto icon = icons.icon(i);
@@ -223,7 +224,7 @@ int thumbnail(const QStringList& args, QTextStream& err)
         if (!image.save(&buffer, "PNG"))
             throw AppError(err::InvalidPicture);
         try {
-            writeFileAtomically(output, png);
+            writeFileAtomically(output, png, LinkPolicy::Replace);
         } catch (const AppError& e) {
             err << displayName(output) << ": " << e.description() << '\n';
             return 1;
