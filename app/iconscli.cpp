@@ -44,7 +44,9 @@ int list(const QStringList& files, QTextStream& out, QTextStream& err)
     for (const QString& f : files) {
         try {
             MappedFile file(f);
-            out << QString::fromStdString(listingText(displayName(f).toStdString(), listIcons(file.bytes())));
+            const std::string text = listingText(displayName(f).toStdString(), listIcons(file.bytes()));
+            file.checkWhole();  // a listing read while the file shrank is not the file's
+            out << QString::fromStdString(text);
         } catch (const AppError& e) {
             err << displayName(f) << ": " << e.description() << '\n';
             status = 1;
@@ -69,15 +71,22 @@ QString probedLine(const QString& f)
 {
     const MappedFile file(f);
     const ByteView v = file.bytes();
-    if (auto probed = probePictureHeaders(v))
+    // Each answer is checked against the file having shrunk under the reads (see MappedBytes).
+    auto probed = probePictureHeaders(v);
+    file.checkWhole();
+    if (probed)
         return QString::fromStdString(probeLine(displayName(f).toStdString(), *probed));
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
     if (const char* format = rasterFormatOf(v)) {
-        if (auto size = qtBitmapSize(bytes, format))
+        auto size = qtBitmapSize(bytes, format);
+        file.checkWhole();
+        if (size)
             return QString::fromStdString(
                 probeLine(displayName(f).toStdString(), ProbedPicture{ProbedKind::Bitmap, size->width(), size->height()}));
     }
-    return pictureLine(f, decodePicture(bytes));
+    const Picture picture = decodePicture(bytes);
+    file.checkWhole();
+    return pictureLine(f, picture);
 }
 
 // Without --decode the headers answer; with it every picture is decoded whole, which tells
