@@ -220,12 +220,13 @@ private slots:
         const QByteArray sheet = at("sheet.css"), pipe = at("pipe"), pic = at("pic.png"), other = at("other.svg");
         const QList<QPair<const char*, QByteArray>> cases = {
             {"stylesheet instruction, absolute",
-             svgWith("<?xml version='1.0'?>\n<?xml-stylesheet type='text/css' href='" + sheet + "'?>\n", "")},
+             svgWith("<?xml version='1.0'?>\n<?xml-stylesheet type=\"text/css\" href=\"" + sheet + "\"?>\n", "")},
+            {"stylesheet instruction, single quotes", svgWith("<?xml-stylesheet type='text/css' href='sheet.css'?>\n", "")},
             {"stylesheet instruction, relative", svgWith("<?xml-stylesheet type=\"text/css\" href=\"sheet.css\"?>\n", "")},
-            {"stylesheet instruction, FIFO", svgWith("<?xml-stylesheet type='text/css' href='" + pipe + "'?>\n", "")},
-            {"stylesheet instruction, device", svgWith("<?xml-stylesheet type='text/css' href='/dev/zero'?>\n", "")},
+            {"stylesheet instruction, FIFO", svgWith("<?xml-stylesheet type=\"text/css\" href=\"" + pipe + "\"?>\n", "")},
+            {"stylesheet instruction, device", svgWith("<?xml-stylesheet type=\"text/css\" href=\"/dev/zero\"?>\n", "")},
             {"stylesheet instruction inside the drawing",
-             svgWith("", "<?xml-stylesheet type='text/css' href='" + sheet + "'?>")},
+             svgWith("", "<?xml-stylesheet type=\"text/css\" href=\"" + sheet + "\"?>")},
             {"picture, absolute", svgWith("", "<image width='9' height='9' xlink:href='" + pic + "'/>")},
             {"picture, relative", svgWith("", "<image width='9' height='9' xlink:href='pic.png'/>")},
             {"picture, file URL", svgWith("", "<image width='9' height='9' xlink:href='file://" + pic + "'/>")},

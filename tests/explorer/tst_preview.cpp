@@ -252,9 +252,10 @@ private slots:
         QVERIFY(dialogs->boxes.isEmpty());
     }
 
-    // A FIFO in the folder, whatever its name says it is, is previewed without a wait: the
-    // readers refuse anything but a regular file before they read (the hang guard, far beyond
-    // any preview, writes to the FIFO to free a reader that waits on it, and fails the case).
+    // A FIFO in the folder, whatever its name says it is, is previewed without a wait, as the
+    // empty file it is to a listing: the readers refuse anything but a regular file before
+    // they read. (The hang guard, far beyond any preview, writes to the FIFO to free a reader
+    // that waits on it, and fails the case.)
     void fifosArePreviewedWithoutWaiting_data()
     {
         QTest::addColumn<QString>("name");
@@ -292,7 +293,7 @@ private slots:
         guard.join();
         QVERIFY2(!freed, "the preview waited on the FIFO");
         QVERIFY(!form->openpic->isVisible());
-        QCOMPARE(form->text3->text(), QStringLiteral("\nUnable to access file\nPath/File access error"));
+        QCOMPARE(form->text3->text(), QStringLiteral("\n\n    0 length file."));
     }
 
     void previewFollowsTheListInTheGraphicViewer()
