@@ -8,35 +8,66 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-// A thumbnail that may play a drawing with text needs fonts, and fonts need a GUI
-// application; everything else decodes and writes files only and starts quicker without.
-bool needsGui(int argc, char** argv)
+// The first bytes of a regular file; anything else (a FIFO, a device) is not read here, so
+// that looking never blocks.
+bool mayDrawText(const char* path)
 {
-    if (argc < 3 || std::strcmp(argv[1], "thumbnail") != 0)
-        return false;
-    // Without O_NONBLOCK a FIFO would hold the open until a writer came. Only a regular file
-    // is looked into; anything else is refused by the reader, with its error, and no fonts.
-    const int fd = ::open(argv[2], O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    unsigned char head[16] = {};
+    ssize_t n = 0;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    unsigned char head[16] = {};
-    ssize_t n = -1;
-    struct stat st;
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        n = ::pread(fd, head, sizeof head, 0);
+        n = ::read(fd, head, sizeof head);
     ::close(fd);
-    return n >= 0 && fern::thumbnailMayDrawText(fern::ByteView(head, size_t(n)));
+    return fern::thumbnailMayDrawText(fern::ByteView(head, n > 0 ? size_t(n) : 0));
+}
+
+// A picture that may hold text (an SVG, a metafile) needs fonts, and fonts need a GUI
+// application, or Qt ends the process the moment the text is measured; decoding bitmaps and
+// icons and writing files start quicker without.
+bool needsGui(int argc, char** argv)
+{
+    if (argc < 3)
+        return false;
+    int first = 2;
+    if (std::strcmp(argv[1], "probe") == 0) {
+        if (std::strcmp(argv[first], "--decode") == 0)
+            ++first;
+    } else if (std::strcmp(argv[1], "thumbnail") != 0) {
+        return false;
+    }
+    if (first < argc && std::strcmp(argv[first], "--") == 0)
+        ++first;
+    if (std::strcmp(argv[1], "thumbnail") == 0)
+        return first < argc && mayDrawText(argv[first]);
+    for (int i = first; i < argc; ++i)
+        if (mayDrawText(argv[i]))
+            return true;
+    return false;
+}
+
+// Standard error carries "FILE: description" lines that scripts and file managers read; Qt's
+// own remarks (a missing runtime folder, a font it substitutes) are not about the files.
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(message.toLocal8Bit().constData(), stderr);
+        std::fputc('\n', stderr);
+    }
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(quietQt);
     std::unique_ptr<QCoreApplication> app;
     if (needsGui(argc, argv)) {
         // No display is needed or wanted: thumbnailers run without one.

@@ -9,6 +9,7 @@
 #include "errornumbers.h"
 #include "iconlisting.h"
 #include "mappedbytes.h"
+#include "outputname.h"
 #include "pictureprobe.h"
 
 #include <climits>
@@ -29,7 +30,7 @@ int listFiles(int count, char** files)
             file.checkWhole();  // a listing read while the file shrank is not the file's
             std::fwrite(text.data(), 1, text.size(), stdout);
         } catch (const fern::FileFailure& f) {
-            std::fprintf(stderr, "%s: %s\n", files[i], fern::classicErrorDescription(f.number));
+            std::fprintf(stderr, "%s: %s\n", fern::outputName(files[i]).c_str(), fern::classicErrorDescription(f.number));
             status = 1;
         }
     }
@@ -75,10 +76,13 @@ std::string engineBeside()
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "list") == 0)
-        return listFiles(argc - 2, argv + 2);
-    if (argc >= 3 && std::strcmp(argv[1], "probe") == 0 && std::strcmp(argv[2], "--decode") != 0 &&
-        probeHere(argc - 2, argv + 2))
+    // "--" ends the options, as for every command: a file may be named "-x" or "--decode".
+    const bool endMark = argc >= 3 && std::strcmp(argv[2], "--") == 0;
+    const int first = endMark ? 3 : 2;
+    if (argc > first && std::strcmp(argv[1], "list") == 0)
+        return listFiles(argc - first, argv + first);
+    if (argc > first && std::strcmp(argv[1], "probe") == 0 && (endMark || std::strcmp(argv[2], "--decode") != 0) &&
+        probeHere(argc - first, argv + first))
         return 0;
     const std::string engine = engineBeside();
     argv[0] = const_cast<char*>(engine.c_str());

@@ -6,6 +6,7 @@
 #include "iconfile.h"
 #include "mappedfile.h"
 #include "nativenames.h"
+#include "outputname.h"
 #include "palette16.h"
 #include "picture.h"
 #include "pictureprobe.h"
@@ -28,6 +29,9 @@ const char* kUsage =
     "       fernscope-icons probe [--decode] FILE...\n"
     "       fernscope-icons thumbnail INPUT OUTPUT SIZE\n";
 
+// A name as the output lines show it: readable, and one line however it is spelt.
+QString shown(const QString& name) { return QString::fromStdString(outputName(displayName(name).toStdString())); }
+
 const char* kindName(PictureKind k)
 {
     switch (k) {
@@ -48,7 +52,7 @@ int list(const QStringList& files, QTextStream& out, QTextStream& err)
             file.checkWhole();  // a listing read while the file shrank is not the file's
             out << QString::fromStdString(text);
         } catch (const AppError& e) {
-            err << displayName(f) << ": " << e.description() << '\n';
+            err << shown(f) << ": " << e.description() << '\n';
             status = 1;
         }
     }
@@ -58,7 +62,7 @@ int list(const QStringList& files, QTextStream& out, QTextStream& err)
 QString pictureLine(const QString& f, const Picture& p)
 {
     const QSize px(himetricToPixels(p.himetric().width(), 96.0), himetricToPixels(p.himetric().height(), 96.0));
-    return displayName(f) + QStringLiteral(": ") + QString::fromLatin1(kindName(p.kind())) + QStringLiteral(", ") +
+    return shown(f) + QStringLiteral(": ") + QString::fromLatin1(kindName(p.kind())) + QStringLiteral(", ") +
            QString::number(p.himetric().width()) + QStringLiteral(" x ") + QString::number(p.himetric().height()) +
            QStringLiteral(" HIMETRIC, ") + QString::number(px.width()) + QStringLiteral(" x ") +
            QString::number(px.height()) + QStringLiteral(" pixels\n");
@@ -93,8 +97,10 @@ QString probedLine(const QString& f)
 // whether its pixels can be read.
 int probe(QStringList files, QTextStream& out, QTextStream& err)
 {
-    const bool decode = files.first() == QStringLiteral("--decode");
+    const bool decode = !files.isEmpty() && files.first() == QStringLiteral("--decode");
     if (decode)
+        files.removeFirst();
+    if (!files.isEmpty() && files.first() == QStringLiteral("--"))
         files.removeFirst();
     if (files.isEmpty()) {
         err << kUsage;
@@ -105,7 +111,7 @@ int probe(QStringList files, QTextStream& out, QTextStream& err)
         try {
             out << (decode ? pictureLine(f, loadPicture(f)) : probedLine(f));
         } catch (const AppError& e) {
-            err << displayName(f) << ": " << e.number() << ' ' << e.description() << '\n';
+            err << shown(f) << ": " << e.number() << ' ' << e.description() << '\n';
             status = 1;
         }
     }
@@ -134,8 +140,21 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QString file, format = QStringLiteral("ico"), dir = QStringLiteral(".");
     int index = -1;
+    bool options = true;  // until "--": what follows is a file name, whatever it starts with
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (options && a == "--") {
+            options = false;
+            continue;
+        }
+        if (!options) {
+            if (!file.isEmpty()) {
+                err << kUsage;
+                return 2;
+            }
+            file = a;
+            continue;
+        }
         if ((a == "--index" || a == "--format" || a == "-o") && i + 1 >= args.size()) {
             err << kUsage;
             return 2;
@@ -170,7 +189,7 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
         const IconFile icons(file);  // read once for every icon taken from it
         const int count = icons.count();
         if (count == 0 || index >= count) {
-            err << displayName(file) << ": " << (count == 0 ? "no icons" : "no such icon") << '\n';
+            err << shown(file) << ": " << (count == 0 ? "no icons" : "no such icon") << '\n';
             return 1;
         }
         int first = index < 0 ? 0 : index, last = index < 0 ? count - 1 : index;
@@ -184,7 +203,7 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
         for (int i = first; i <= last; ++i) {
             auto icon = icons.icon(i);
             if (!icon) {
-                err << displayName(file) << ": icon " << i << " cannot be read\n";
+                err << shown(file) << ": icon " << i << " cannot be read\n";
                 status = 1;
                 continue;
             }
@@ -196,28 +215,30 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
                 written << target;
             } catch (const AppError& e) {
                 // The write failed, not the read: name the file that could not be written.
-                err << displayName(target) << ": " << e.description() << '\n';
+                err << shown(target) << ": " << e.description() << '\n';
                 status = 1;
             }
         }
         for (const AtomicFileBatch::Failure& f : batch.commit()) {
-            err << displayName(f.path) << ": " << f.error.description() << '\n';
+            err << shown(f.path) << ": " << f.error.description() << '\n';
             written.removeOne(f.path);
             status = 1;
         }
         for (const QString& target : written)
-            out << displayName(target) << '\n';
+            out << shown(target) << '\n';
         return status;
     } catch (const AppError& e) {
-        err << displayName(file) << ": " << e.description() << '\n';
+        err << shown(file) << ": " << e.description() << '\n';
         return 1;
     }
 }
 
 // A PNG thumbnail for file managers (the freedesktop thumbnailer convention): written whole
 // or not at all, so that a failure never leaves a broken thumbnail to be cached.
-int thumbnail(const QStringList& args, QTextStream& err)
+int thumbnail(QStringList args, QTextStream& err)
 {
+    if (!args.isEmpty() && args.first() == QStringLiteral("--"))
+        args.removeFirst();
     bool ok = false;
     const int size = args.size() == 3 ? args[2].toInt(&ok) : 0;
     if (!ok || size < 1 || size > kMaxThumbnailSize || args[0].isEmpty() || args[1].isEmpty()) {
@@ -235,11 +256,11 @@ int thumbnail(const QStringList& args, QTextStream& err)
         try {
             writeFileAtomically(output, png, LinkPolicy::Replace);
         } catch (const AppError& e) {
-            err << displayName(output) << ": " << e.description() << '\n';
+            err << shown(output) << ": " << e.description() << '\n';
             return 1;
         }
     } catch (const AppError& e) {
-        err << displayName(input) << ": " << e.description() << '\n';
+        err << shown(input) << ": " << e.description() << '\n';
         return 1;
     }
     return 0;
@@ -255,8 +276,8 @@ int runIconsCli(const QStringList& arguments, QTextStream& out, QTextStream& err
     }
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
-    if (command == "list" && !rest.isEmpty())
-        return list(rest, out, err);
+    if (command == "list" && !rest.isEmpty() && rest != QStringList{QStringLiteral("--")})
+        return list(rest.first() == QStringLiteral("--") ? rest.mid(1) : rest, out, err);
     if (command == "probe" && !rest.isEmpty())
         return probe(rest, out, err);
     if (command == "extract")

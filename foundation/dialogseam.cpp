@@ -1,6 +1,7 @@
 #include "dialogseam.h"
 
 #include "apperror.h"
+#include "nativenames.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -44,6 +45,35 @@ void hideCustomColourEditor(QColorDialog& dialog)
             b->hide();
     }
     dialog.adjustSize();
+}
+
+// A name typed without an extension takes the one of the file type chosen below it, as
+// "smile" with "Icon files (*.ico)" is meant to become "smile.ico".
+QString withFilterSuffix(const QString& path, const QString& nameFilter)
+{
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    if (name.isEmpty() || name.lastIndexOf(u'.') > 0)
+        return path;
+    const qsizetype open = nameFilter.lastIndexOf(u'(');
+    const QString first = nameFilter.mid(open + 1).section(u')', 0, 0).split(u' ', Qt::SkipEmptyParts).value(0);
+    if (first.size() < 3 || !first.startsWith(QLatin1String("*.")) || first.indexOf(u'*', 1) >= 0 ||
+        first.contains(u'?'))
+        return path;
+    return path + first.mid(1);
+}
+
+// Qt's dialogs give a name back with each byte that is not UTF-8 turned into U+FFFD for good.
+// The folder is asked which file that was; when two names read the same, neither is taken,
+// since the wrong one would be copied, moved or deleted.
+std::optional<QString> intactName(const QString& chosen)
+{
+    std::optional<QString> real = recoverNativePath(chosen);
+    if (!real)
+        msgbox(QStringLiteral("The name\r") + chosen +
+                   QStringLiteral("\rcannot be told apart from another name in its folder, so it was not used. Rename "
+                                  "the file with a file manager, then choose it again."),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+    return real;
 }
 }  // namespace
 
@@ -90,10 +120,20 @@ MsgResult QtDialogs::messageBox(const MessageBoxCall& call)
         break;
     }
     switch (box.exec()) {
+    case QMessageBox::Ok: return MsgResult::Ok;
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
     case QMessageBox::Cancel: return MsgResult::Cancel;
-    default: return call.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+    default:
+        // Closed without a button (the window manager's close on a box that has no escape
+        // button): the answer that does nothing.
+        switch (call.buttons) {
+        case MsgButtons::Ok: return MsgResult::Ok;
+        case MsgButtons::YesNo: return MsgResult::No;
+        case MsgButtons::OkCancel:
+        case MsgButtons::YesNoCancel: return MsgResult::Cancel;
+        }
+        return MsgResult::Cancel;
     }
 }
 
@@ -115,7 +155,10 @@ std::optional<QString> QtDialogs::fileDialog(const FileDialogCall& call)
         dialog.selectFile(call.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    QString chosen = dialog.selectedFiles().constFirst();
+    if (call.mode == FileDialogCall::Mode::Save)
+        chosen = withFilterSuffix(chosen, dialog.selectedNameFilter());
+    return intactName(chosen);
 }
 
 std::optional<QColor> QtDialogs::colorDialog(const QColor& initial, const QString& title)
@@ -136,7 +179,7 @@ std::optional<QString> QtDialogs::folderDialog(const QString& title, const QStri
                                                     QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
     if (dir.isEmpty())
         return std::nullopt;
-    return dir;
+    return intactName(dir);
 }
 
 }  // namespace fern

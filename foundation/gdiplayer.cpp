@@ -44,8 +44,16 @@ GdiPlayer::GdiPlayer(QPainter& painter, const QTransform& deviceToTarget)
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, true);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
-    if (painter_.hasClipping())
+    // The part of the painter's coordinates its device shows, and device rows per unit there.
+    if (const QPaintDevice* device = painter_.device()) {
+        const QTransform inverse = painter_.transform().inverted();
+        visible_ = inverse.mapRect(QRectF(0, 0, device->width(), device->height()));
+        rowsPerUnit_ = visible_.height() > 0 ? device->height() / visible_.height() : 1.0;
+    }
+    if (painter_.hasClipping()) {
         targetClipBase_ = painter_.clipPath();
+        targetClipRegion_ = painter_.clipRegion();
+    }
     s_.font.face = QStringLiteral("Sans Serif");
     s_.font.height = -12;
 }
@@ -215,48 +223,118 @@ void GdiPlayer::restore(int which)
 
 void GdiPlayer::applyClip()
 {
-    if (!s_.hasClip) {
-        if (targetClipBase_.isEmpty())
-            painter_.setClipping(false);
-        else
+    const bool base = !targetClipBase_.isEmpty();
+    switch (s_.clipKind) {
+    case State::Clip::None:
+        if (base)
             painter_.setClipPath(targetClipBase_);
-        return;
+        else
+            painter_.setClipping(false);
+        break;
+    case State::Clip::Rects:
+        // Intersected here, where two regions meet at the cost of their rectangles: the
+        // painter's own intersection of a path clip with a region of several pieces lost the
+        // pieces' holes.
+        painter_.setClipRegion(base ? s_.clipRects.intersected(targetClipRegion_) : s_.clipRects);
+        break;
+    case State::Clip::Path:
+        painter_.setClipPath(base ? s_.clipPath.intersected(targetClipBase_) : s_.clipPath);
+        break;
     }
-    QPainterPath clip = s_.clip;
-    if (!targetClipBase_.isEmpty())
-        clip = clip.intersected(targetClipBase_);
-    painter_.setClipPath(clip);
+}
+
+std::optional<QRect> GdiPlayer::targetRect(const QRectF& logical) const
+{
+    const QTransform t = toTarget();
+    if (t.type() > QTransform::TxScale)
+        return std::nullopt;
+    // Far outside any target, and far inside what a QRect holds.
+    const QRectF r = t.mapRect(logical.normalized());
+    auto edge = [](double v) {
+        constexpr double kFar = 1 << 24;
+        return int(std::lround(std::clamp(v, -kFar, kFar)));
+    };
+    const int left = edge(r.left()), top = edge(r.top()), right = edge(r.right()), bottom = edge(r.bottom());
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void GdiPlayer::limitClip()
+{
+    // A clip of a thousand pieces draws no differently to the eye than its outline; beyond
+    // that, each piece would only slow every later drawing and clip record.
+    constexpr int kMaxClipRects = 1024;
+    constexpr int kMaxClipElements = 512;
+    if (s_.clipKind == State::Clip::Rects && s_.clipRects.rectCount() > kMaxClipRects)
+        s_.clipRects = QRegion(s_.clipRects.boundingRect());
+    if (s_.clipKind == State::Clip::Path && s_.clipPath.elementCount() > kMaxClipElements) {
+        const QRectF box = s_.clipPath.boundingRect();
+        s_.clipPath = QPainterPath();
+        s_.clipPath.addRect(box);
+    }
+}
+
+void GdiPlayer::intersectClipPath(const QPainterPath& target)
+{
+    switch (s_.clipKind) {
+    case State::Clip::None: s_.clipPath = target; break;
+    case State::Clip::Rects: {
+        QPainterPath rects;
+        rects.addRegion(s_.clipRects);
+        s_.clipPath = rects.intersected(target);
+        break;
+    }
+    case State::Clip::Path: s_.clipPath = s_.clipPath.intersected(target); break;
+    }
+    s_.clipKind = State::Clip::Path;
+    limitClip();
 }
 
 void GdiPlayer::intersectClip(const QRectF& logical)
 {
-    QPainterPath r;
-    r.addPolygon(toTarget().map(QPolygonF(logical.normalized())));
-    r.closeSubpath();
-    s_.clip = s_.hasClip ? s_.clip.intersected(r) : r;
-    s_.hasClip = true;
+    if (const std::optional<QRect> r = targetRect(logical); r && s_.clipKind != State::Clip::Path) {
+        s_.clipRects = s_.clipKind == State::Clip::None ? QRegion(*r) : s_.clipRects.intersected(*r);
+        s_.clipKind = State::Clip::Rects;
+        limitClip();
+    } else {
+        QPainterPath p;
+        p.addPolygon(toTarget().map(QPolygonF(logical.normalized())));
+        p.closeSubpath();
+        intersectClipPath(p);
+    }
     applyClip();
 }
 
 void GdiPlayer::excludeClip(const QRectF& logical)
 {
-    QPainterPath r;
-    r.addPolygon(toTarget().map(QPolygonF(logical.normalized())));
-    r.closeSubpath();
-    QPainterPath base = s_.clip;
-    if (!s_.hasClip) {
-        base = QPainterPath();
-        base.addRect(QRectF(-1e6, -1e6, 2e6, 2e6));
+    constexpr int kFar = 1 << 24;
+    const QRect everywhere(-kFar, -kFar, 2 * kFar, 2 * kFar);
+    if (const std::optional<QRect> r = targetRect(logical); r && s_.clipKind != State::Clip::Path) {
+        s_.clipRects = (s_.clipKind == State::Clip::None ? QRegion(everywhere) : s_.clipRects).subtracted(*r);
+        s_.clipKind = State::Clip::Rects;
+        limitClip();
+    } else {
+        QPainterPath p;
+        p.addPolygon(toTarget().map(QPolygonF(logical.normalized())));
+        p.closeSubpath();
+        QPainterPath base;
+        if (s_.clipKind == State::Clip::None)
+            base.addRect(QRectF(everywhere));
+        else if (s_.clipKind == State::Clip::Rects)
+            base.addRegion(s_.clipRects);
+        else
+            base = s_.clipPath;
+        s_.clipPath = base.subtracted(p);
+        s_.clipKind = State::Clip::Path;
+        limitClip();
     }
-    s_.clip = base.subtracted(r);
-    s_.hasClip = true;
     applyClip();
 }
 
 void GdiPlayer::resetClip()
 {
-    s_.hasClip = false;
-    s_.clip = QPainterPath();
+    s_.clipKind = State::Clip::None;
+    s_.clipRects = QRegion();
+    s_.clipPath = QPainterPath();
     applyClip();
 }
 
@@ -299,19 +377,48 @@ void GdiPlayer::drawShape(const QPainterPath& logical, bool fill, bool stroke)
 {
     QPainterPath target = toTarget().map(logical);
     target.setFillRule(s_.polyFill == 2 ? Qt::WindingFill : Qt::OddEvenFill);
-    if (fill) {
-        QBrush b = qbrush();
-        if (b.style() != Qt::NoBrush) {
-            if (s_.brush.style == 2 && s_.bkMode == 2)
-                painter_.fillPath(target, colour(s_.bkColor));
-            painter_.fillPath(target, b);
-        }
+    const QBrush b = fill ? qbrush() : QBrush();
+    const QPen p = stroke ? qpen() : QPen(Qt::NoPen);
+    if (b.style() == Qt::NoBrush && p.style() == Qt::NoPen)
+        return;
+    // A shape's cost to the rasterizer is the rows its edges cross. Smooth edges cost many
+    // times more, and without bound where edges cross each other on every row: such a shape
+    // is drawn with hard edges, as GDI draws every shape.
+    const int64_t rows = rowsCrossed(target);
+    const bool smooth = rows <= kSmoothCrossingsPerRow * int64_t(visible_.height() + 1);
+    const int64_t cost = (rows + target.elementCount()) * (smooth ? kSmoothCost : 1) *
+                         ((b.style() != Qt::NoBrush) + (p.style() != Qt::NoPen));
+    if (cost > workLeft_) {
+        workLeft_ = 0;
+        return;
     }
-    if (stroke) {
-        QPen p = qpen();
-        if (p.style() != Qt::NoPen)
-            painter_.strokePath(target, p);
+    workLeft_ -= cost;
+    painter_.setRenderHint(QPainter::Antialiasing, smooth);
+    if (b.style() != Qt::NoBrush) {
+        if (s_.brush.style == 2 && s_.bkMode == 2)
+            painter_.fillPath(target, colour(s_.bkColor));
+        painter_.fillPath(target, b);
     }
+    if (p.style() != Qt::NoPen)
+        painter_.strokePath(target, p);
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+}
+
+int64_t GdiPlayer::rowsCrossed(const QPainterPath& target) const
+{
+    // Curves are counted by their control points, which enclose them.
+    int64_t rows = 0;
+    const double top = visible_.top(), bottom = visible_.bottom();
+    for (int i = 1; i < target.elementCount(); ++i) {
+        const QPainterPath::Element e = target.elementAt(i);
+        if (e.isMoveTo())
+            continue;
+        const QPainterPath::Element from = target.elementAt(i - 1);
+        const double y0 = std::max(std::min(from.y, e.y), top), y1 = std::min(std::max(from.y, e.y), bottom);
+        if (y1 > y0)
+            rows += int64_t(std::ceil((y1 - y0) * rowsPerUnit_));
+    }
+    return rows;
 }
 
 void GdiPlayer::addToPathOrDraw(const QPainterPath& path, bool fill, bool stroke)
@@ -637,9 +744,7 @@ void GdiPlayer::strokeAndFillPath()
 void GdiPlayer::selectClipPath()
 {
     inPath_ = false;
-    QPainterPath t = toTarget().map(path_);
-    s_.clip = s_.hasClip ? s_.clip.intersected(t) : t;
-    s_.hasClip = true;
+    intersectClipPath(toTarget().map(path_));
     path_ = QPainterPath();
     applyClip();
 }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRegion>
 #include <QTransform>
 #include <functional>
 #include <optional>
@@ -113,6 +114,13 @@ public:
     QImage patternImage(QSize bitmapSize, const BitmapDecoder& decode);
     // The pixels the bitmaps of one playing may take together (see spendPixels).
     static constexpr int64_t kPixelBudget = int64_t(16) * 1024 * 1024;
+    // The rasterizer's work one playing may take: rows crossed by the edges of the shapes
+    // drawn, smooth edges counting kSmoothCost times. Far beyond any drawing a person made,
+    // it is spent in a second or two; past it the rest of the drawing is left out.
+    static constexpr int64_t kWorkBudget = int64_t(32) * 1024 * 1024;
+    static constexpr int64_t kSmoothCost = 8;
+    // Past this many edge crossings a row on average, a shape is filled with hard edges.
+    static constexpr int64_t kSmoothCrossingsPerRow = 16;
 
     // Paths.
     void beginPath();
@@ -137,8 +145,12 @@ private:
         int polyFill = 1;  // ALTERNATE
         int rop2 = 13;     // R2_COPYPEN
         QPointF current{0, 0};
-        QPainterPath clip;
-        bool hasClip = false;
+        // Metafiles clip with rectangles, record after record; as a region of rectangles each
+        // costs the same however many came before, where a path would grow with every one.
+        // A path is kept only for clip paths and rectangles turned by the world transform.
+        enum class Clip { None, Rects, Path } clipKind = Clip::None;
+        QRegion clipRects;
+        QPainterPath clipPath;
     };
 
     QTransform logicalToDevice() const;
@@ -146,12 +158,18 @@ private:
     QPen qpen() const;
     QBrush qbrush() const;
     void applyClip();
+    // The logical rectangle on the target as whole pixels, when the transform keeps it upright.
+    std::optional<QRect> targetRect(const QRectF& logical) const;
+    void intersectClipPath(const QPainterPath& target);
+    void limitClip();
     void drawShape(const QPainterPath& path, bool fill, bool stroke);
     void addToPathOrDraw(const QPainterPath& path, bool fill, bool stroke);
     QPainterPath logicalPath(const QPainterPath& p) const { return toTarget().map(p); }
     // Takes size's pixels from the playing's budget, shrinking size (keeping its aspect)
     // when allowed and what is left does not hold it; false when nothing can be had.
     bool spendPixels(QSize& size, bool mayShrink);
+    // Device rows the edges of a target path cross within the visible part.
+    int64_t rowsCrossed(const QPainterPath& target) const;
 
     QPainter& painter_;
     QTransform deviceToTarget_;
@@ -163,9 +181,13 @@ private:
     std::priority_queue<uint32_t, std::vector<uint32_t>, std::greater<uint32_t>> freeSlots_;
     uint32_t capacity_ = kMaxObjects;
     int64_t pixelsLeft_ = kPixelBudget;
+    int64_t workLeft_ = kWorkBudget;
+    QRectF visible_;
+    double rowsPerUnit_ = 1.0;
     bool inPath_ = false;
     QPainterPath path_;  // logical units
     QPainterPath targetClipBase_;
+    QRegion targetClipRegion_;
 };
 
 }  // namespace fern

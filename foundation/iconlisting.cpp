@@ -2,6 +2,7 @@
 
 #include "exeresources.h"
 #include "icondirectory.h"
+#include "outputname.h"
 #include "riff.h"
 
 namespace fern {
@@ -54,7 +55,7 @@ std::vector<IconListing> listIcons(ByteView file)
 
 std::string listingText(const std::string& name, const std::vector<IconListing>& icons)
 {
-    std::string out = name + ": " + std::to_string(icons.size()) + (icons.size() == 1 ? " icon\n" : " icons\n");
+    std::string out = outputName(name) + ": " + std::to_string(icons.size()) + (icons.size() == 1 ? " icon\n" : " icons\n");
     for (size_t i = 0; i < icons.size(); ++i) {
         const IconListing& l = icons[i];
         out += "  " + std::to_string(i) + ": ";

@@ -1,6 +1,10 @@
 #include "nativenames.h"
 
+#include <QFile>
+#include <QStringList>
+
 #include <climits>
+#include <dirent.h>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -139,6 +143,38 @@ QString displayName(const QString& name)
             ++i;
         else if (QChar::isSurrogate(u))
             out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
+std::optional<QString> recoverNativePath(const QString& decoded)
+{
+    if (!decoded.contains(QChar::ReplacementCharacter))
+        return decoded;
+    const QStringList parts = decoded.split(u'/');
+    QString out;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QString real = part;
+        if (part.contains(QChar::ReplacementCharacter)) {
+            const QString folder = i == 0 ? QStringLiteral(".") : (out.isEmpty() ? QStringLiteral("/") : out);
+            int matches = 0;
+            if (DIR* d = ::opendir(nativeName(folder).constData())) {
+                while (const dirent* e = ::readdir(d)) {
+                    const QByteArray bytes(e->d_name);
+                    if (QFile::decodeName(bytes) == part) {
+                        real = fromNativeName(bytes);
+                        ++matches;
+                    }
+                }
+                ::closedir(d);
+            }
+            if (matches > 1)
+                return std::nullopt;
+        }
+        if (i > 0)
+            out += u'/';
+        out += real;
     }
     return out;
 }

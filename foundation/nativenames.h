@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace fern {
 
@@ -17,6 +18,13 @@ inline QString fromNativeName(const QByteArray& bytes) { return fromNativeName(b
 QByteArray nativeName(const QString& name);
 // The name for captions, lists and messages: each carried byte shows as U+FFFD.
 QString displayName(const QString& name);
+
+// A path as Qt's own classes hand it back, with each byte that is not UTF-8 already turned
+// into U+FFFD, matched against the file system: a part holding U+FFFD is looked up among the
+// names in its folder that Qt would show the same way. One such name gives the path with its
+// real bytes; none leaves the part as it stands (a name about to be made); two or more cannot
+// be told apart, and give nullopt.
+std::optional<QString> recoverNativePath(const QString& decoded);
 
 // The current folder and the environment's values with their bytes kept.
 QString currentFolder();

@@ -2,6 +2,7 @@
 
 #include "diblayout.h"
 #include "icondirectory.h"
+#include "outputname.h"
 
 #include <cmath>
 #include <vector>
@@ -159,7 +160,7 @@ std::string probeLine(const std::string& name, const ProbedPicture& p)
 {
     constexpr double ppi = 96.0;
     const int hw = pixelsToHimetric(p.width, ppi), hh = pixelsToHimetric(p.height, ppi);
-    return name + ": " + (p.kind == ProbedKind::Bitmap ? "bitmap" : "icon") + ", " + std::to_string(hw) + " x " +
+    return outputName(name) + ": " + (p.kind == ProbedKind::Bitmap ? "bitmap" : "icon") + ", " + std::to_string(hw) + " x " +
            std::to_string(hh) + " HIMETRIC, " + std::to_string(himetricToPixels(hw, ppi)) + " x " +
            std::to_string(himetricToPixels(hh, ppi)) + " pixels\n";
 }

@@ -15,6 +15,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace fern {
@@ -60,7 +61,13 @@ QSize fitted(QSize natural, int size, bool enlarge)
 {
     if (!enlarge && natural.width() <= size && natural.height() <= size)
         return natural;
-    return natural.scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (natural.isEmpty())
+        return QSize(1, 1);
+    // Rounded, not cut: a drawing of 40 x 80 pixels comes as 1058 x 2117 HIMETRIC, whose
+    // truncated fit would be 31 x 64 instead of 32 x 64.
+    const double scale = std::min(double(size) / natural.width(), double(size) / natural.height());
+    return QSize(std::clamp(int(std::lround(natural.width() * scale)), 1, size),
+                 std::clamp(int(std::lround(natural.height() * scale)), 1, size));
 }
 
 QImage scaledImage(const QImage& image, int size)

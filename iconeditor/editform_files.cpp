@@ -184,7 +184,8 @@ EditForm::SaveOutcome EditForm::savepic(const QString& confirmedName)
         return SaveOutcome::NotWritten;
     }
     setModified(QStringLiteral("Not modified"));
-    setWindowTitle(editorCaption(fileTitle(lastChosen_)));
+    // The caption names the file just written, which the "bmp" ending may have renamed.
+    setWindowTitle(editorCaption(fileTitle(target)));
     refreshMainFileList();
     refreshAreas();
     return SaveOutcome::Saved;

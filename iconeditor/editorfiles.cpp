@@ -23,9 +23,13 @@ bool savesAsIcon(const QString& path) { return path.right(3).toUpper() == QLatin
 
 QString withBmpEnding(const QString& path)
 {
+    // Only an extension is replaced: cutting three letters from "smile" would write "smbmp",
+    // a name the user never typed. A leading dot starts a hidden name, not an extension.
     const qsizetype folderEnd = path.lastIndexOf(u'/') + 1;
-    const qsizetype nameLength = path.size() - folderEnd;
-    return path.left(folderEnd + std::max<qsizetype>(0, nameLength - 3)) + QStringLiteral("bmp");
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot > folderEnd)
+        return path.left(dot) + QStringLiteral(".bmp");
+    return path + QStringLiteral(".bmp");
 }
 
 QString fileTitle(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }

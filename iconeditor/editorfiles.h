@@ -19,9 +19,8 @@ QString firstClosingFilter();
 
 // A name is saved as an icon when its last three characters, upper-cased, are "ICO".
 bool savesAsIcon(const QString& path);
-// The last three characters replaced by "bmp". Only the file name's own characters are
-// replaced: a name shorter than three characters becomes "bmp", so that the rewrite never
-// reaches into the folder part and writes somewhere else.
+// The name with the ending ".bmp": its extension replaced, or ".bmp" added to a name that has
+// none. The letters typed before the extension, and the folder, are never changed.
 QString withBmpEnding(const QString& path);
 // The name without its folder.
 QString fileTitle(const QString& path);

@@ -1,7 +1,9 @@
 #include "fixtures.h"
+#include "formatfixtures.h"
 #include "iconscli.h"
 #include "icoreader.h"
 #include "metafixtures.h"
+#include "outputname.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,6 +14,24 @@
 
 using namespace fern;
 using namespace fern::test;
+
+namespace {
+// The installed programs, as a file manager or a script runs them.
+struct Child {
+    int status;
+    QByteArray out, err;
+};
+Child runInstalled(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(FERNSCOPE_ICONS_BIN), args);
+    if (!p.waitForFinished(120000))
+        return {-1, {}, "did not finish"};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+}  // namespace
 
 class TestIconsCli : public QObject {
     Q_OBJECT
@@ -235,6 +255,124 @@ private slots:
         usage.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {});
         QVERIFY(usage.waitForFinished(20000));
         QCOMPARE(usage.exitCode(), 2);
+    }
+
+    // Text in a drawing needs the font database, which Qt only offers to a GUI application:
+    // without one, Qt ends the whole process the moment the text is measured.
+    void drawingsWithTextNeverAbort_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<QString>("probed");  // the probe's line after the name
+        QTest::addColumn<QSize>("thumb");
+        // Without a size the drawing's own extent is its size, which for text alone depends on
+        // the fonts installed: any size will do, as long as there is one.
+        QTest::newRow("text alone, no size") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><text x=\"5\" "
+                                                           "y=\"20\">A</text></svg>")
+                                             << QString() << QSize();
+        QTest::newRow("text and a shape, no size")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"100\" height=\"25\"/><text x=\"5\" "
+                          "y=\"20\">A</text></svg>")
+            << ": metafile, 2646 x 661 HIMETRIC, 100 x 25 pixels\n" << QSize(64, 16);
+        QTest::newRow("text, sized") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" "
+                                                   "height=\"50\"><text x=\"5\" y=\"20\">Request</text></svg>")
+                                     << ": metafile, 5292 x 1323 HIMETRIC, 200 x 50 pixels\n" << QSize(64, 16);
+        QTest::newRow("text, viewBox only") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 40 "
+                                                          "80\"><text x=\"5\" y=\"20\">A</text></svg>")
+                                            << ": metafile, 1058 x 2117 HIMETRIC, 40 x 80 pixels\n" << QSize(32, 64);
+    }
+    void drawingsWithTextNeverAbort()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(QString, probed);
+        QFETCH(QSize, thumb);
+        const QString file = write("text.svg", svg);
+        for (const QStringList& args : {QStringList{"probe", file}, QStringList{"probe", "--decode", file}}) {
+            const Child c = runInstalled(args);
+            QCOMPARE(c.err, QByteArray());
+            QCOMPARE(c.status, 0);
+            if (probed.isEmpty())
+                QVERIFY2(QRegularExpression(QRegularExpression::escape(file) +
+                                            QStringLiteral(": metafile, [1-9]\\d* x [1-9]\\d* HIMETRIC, [1-9]\\d* x "
+                                                           "[1-9]\\d* pixels\n"))
+                             .match(QString::fromUtf8(c.out))
+                             .hasMatch(),
+                         c.out.constData());
+            else
+                QCOMPARE(QString::fromUtf8(c.out), file + probed);
+        }
+        const QString png = dir.filePath("text.png");
+        const Child t = runInstalled({"thumbnail", file, png, "64"});
+        QCOMPARE(t.err, QByteArray());
+        QCOMPARE(t.status, 0);
+        const QImage shown(png);
+        QVERIFY(!shown.isNull());
+        if (thumb.isValid())
+            QCOMPARE(shown.size(), thumb);
+    }
+
+    // "--" ends the options, so that a file whose name starts with "-" can be named.
+    void doubleDashEndsTheOptions()
+    {
+        QTemporaryDir here;
+        writeFixture(here.path(), "-dash.ico", makeIco({icoImage(patternImage(16, 16), 4)}));
+        writeFixture(here.path(), "--decode", makeSvg("0 0 20 10", "<rect width='20' height='10'/>"));
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(here.path());
+        const Child list = runInstalled({"list", "--", "-dash.ico"});
+        const Child probe = runInstalled({"probe", "--", "-dash.ico", "--decode"});
+        const Child probeDecode = runInstalled({"probe", "--decode", "--", "-dash.ico"});
+        const Child thumb = runInstalled({"thumbnail", "--", "-dash.ico", "-out.png", "16"});
+        const Child extract = runInstalled({"extract", "--format", "png", "--", "-dash.ico"});
+        const Child two = runInstalled({"extract", "--", "-dash.ico", "-dash.ico"});
+        QDir::setCurrent(old);
+        QCOMPARE(list.status, 0);
+        QCOMPARE(list.out, QByteArray("-dash.ico: 1 icon\n  0: 16x16, 4-bit\n"));
+        QCOMPARE(probe.status, 0);
+        QCOMPARE(probe.out, QByteArray("-dash.ico: icon, 423 x 423 HIMETRIC, 16 x 16 pixels\n"
+                                       "--decode: metafile, 529 x 265 HIMETRIC, 20 x 10 pixels\n"));
+        QCOMPARE(probeDecode.status, 0);
+        QCOMPARE(probeDecode.out, QByteArray("-dash.ico: icon, 423 x 423 HIMETRIC, 16 x 16 pixels\n"));
+        QCOMPARE(thumb.status, 0);
+        QCOMPARE(QImage(here.filePath("-out.png")).size(), QSize(16, 16));
+        QCOMPARE(extract.status, 0);
+        QCOMPARE(extract.out, QByteArray("./-dash-0.png\n"));
+        QVERIFY(QFile::exists(here.filePath("-dash-0.png")));
+        QCOMPARE(two.status, 2);  // one file to extract from, as before
+    }
+
+    // A name holding a newline would read as two records: it is printed quoted, as a shell
+    // reads it back, by the front end and the engine alike.
+    void namesWithControlCharactersAreQuoted_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "a b.ico" << "a b.ico";
+        QTest::newRow("quote alone stays plain") << "it's.ico" << "it's.ico";
+        QTest::newRow("newline") << "a\nb.ico" << "'a'$'\\012''b.ico'";
+        QTest::newRow("newline and quote") << "it's\n.ico" << "'it'\\''s'$'\\012''.ico'";
+        QTest::newRow("tab and escape") << "\t\x1b.ico" << "''$'\\011'''$'\\033''.ico'";
+    }
+    void namesWithControlCharactersAreQuoted()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(QString::fromStdString(outputName(name.toStdString())), shown);
+        QTemporaryDir here;
+        const QString ico = writeFixture(here.path(), name, makeIco({icoImage(patternImage(16, 16), 4)}));
+        const QString quoted = QString::fromStdString(outputName(ico.toStdString()));
+        const Child front = runInstalled({"list", ico});
+        QCOMPARE(front.status, 0);
+        QCOMPARE(QString::fromUtf8(front.out), quoted + ": 1 icon\n  0: 16x16, 4-bit\n");
+        const Child engine = runInstalled({"probe", "--decode", ico});
+        QCOMPARE(engine.status, 0);
+        QCOMPARE(QString::fromUtf8(engine.out), quoted + ": icon, 423 x 423 HIMETRIC, 16 x 16 pixels\n");
+        if (shown == name)
+            return;
+        // The quoted name is what a POSIX shell reads back as the very same name.
+        QProcess sh;
+        sh.start(QStringLiteral("bash"), {"-c", "printf %s " + quoted});
+        QVERIFY(sh.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(sh.readAllStandardOutput()), ico);
     }
 
     void extractNamesKeepPercentSigns_data()

@@ -81,8 +81,12 @@ private slots:
         QTest::newRow("svg played at the size")
             << "logo.svg" << makeSvg("0 0 40 10", "<rect width='40' height='10' fill='#dc0000'/>") << 200
             << QSize(200, 50) << red;
+        // 256 x 170.67, rounded to the nearer row.
         QTest::newRow("jpeg reduced") << "photo.jpg" << encodeWithQt(solidImage(1200, 800, green), "jpeg", 90) << 256
-                                      << QSize(256, 170) << green;
+                                      << QSize(256, 171) << green;
+        QTest::newRow("svg whose size is a fraction of HIMETRIC")
+            << "tall.svg" << makeSvg("0 0 40 80", "<rect width='40' height='80' fill='#dc0000'/>") << 64
+            << QSize(32, 64) << red;
         QTest::newRow("bmp portrait") << "tall.bmp" << makeBmp(solidImage(30, 60, blue), 24) << 20 << QSize(10, 20)
                                       << blue;
         QTest::newRow("small png is not enlarged")

@@ -6,6 +6,7 @@
 #include "editorfiles.h"
 #include "editorsession.h"
 #include "faults.h"
+#include "modalanswers.h"
 #include "fixtures.h"
 #include "picture.h"
 
@@ -351,8 +352,8 @@ private slots:
         if (opened != saved)
             QCOMPARE(contents(env->path(opened)), bytes);  // the opened file is left alone
         QCOMPARE(ed->state.curfile, target);
-        // The caption names the file as the last dialog returned it.
-        QCOMPARE(ed->windowTitle(), QStringLiteral("Tessel Editor [%1]").arg(opened));
+        // The caption names the file written, which the "bmp" ending may have renamed.
+        QCOMPARE(ed->windowTitle(), QStringLiteral("Tessel Editor [%1]").arg(saved));
         QCOMPARE(label("infoline"), QStringLiteral("Not modified"));
     }
 
@@ -382,19 +383,76 @@ private slots:
         QCOMPARE(dialogs->fileCalls[3].fileName, path("b.ico"));
     }
 
-    void nameWithoutExtensionLosesItsLastThreeCharacters()
+    // The question on Qt's real message box, answered as a user answers it: OK saves (it once
+    // read as Cancel and opened Save As instead), Cancel goes to the real save dialog.
+    void saveQuestionOnTheRealBox_data()
     {
+        QTest::addColumn<int>("answer");  // 0 click OK, 1 Enter, 2 click Cancel
+        QTest::newRow("OK clicked") << 0;
+        QTest::newRow("Enter") << 1;
+        QTest::newRow("Cancel clicked") << 2;
+    }
+    void saveQuestionOnTheRealBox()
+    {
+        QFETCH(int, answer);
+        env->touch(QStringLiteral("a.gif"), makeGif(patternImage(32, 32)));
+        open();
+        dialogs->fileAnswers.enqueue(path("a.gif"));
+        trigger("openfile");
+        drawA();
+        const QImage drawn = snapshot();
+        dialogs.reset();  // Qt's own dialogs from here on
+        ModalAnswers user;
+        if (answer == 0)
+            user.clickOnBox(QMessageBox::Ok).pressOnBox(Qt::Key_Return);
+        else if (answer == 1)
+            user.pressOnBox(Qt::Key_Return).pressOnBox(Qt::Key_Return);
+        else
+            user.clickOnBox(QMessageBox::Cancel).then([&user](QWidget* w) {
+                user.boxes.append({QString::fromLatin1(w->metaObject()->className()), w->windowTitle(), {}, {}, {}});
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+        trigger("savefile");
+        QCOMPARE(user.unexpected, 0);
+        QVERIFY(user.done());
+        QVERIFY(user.boxes.size() >= 1);
+        QCOMPARE(user.boxes[0].text, QStringLiteral("Choose OK to save file to ") + path("a.bmp") + u'.');
+        if (answer == 2) {
+            QCOMPARE(user.boxes.size(), 2);
+            QCOMPARE(user.boxes[1].kind, QStringLiteral("QFileDialog"));  // Save As, cancelled
+            QVERIFY(!QFile::exists(path("a.bmp")));
+            QCOMPARE(label("infoline"), QStringLiteral("Modified"));
+        } else {
+            QCOMPARE(user.boxes.size(), 2);
+            QCOMPARE(user.boxes[1].text, path("a.bmp") + QStringLiteral(" saved as BMP file."));
+            checkSavedBitmap(path("a.bmp"), drawn);
+            QCOMPARE(label("infoline"), QStringLiteral("Not modified"));
+        }
+    }
+
+    void nameWithoutExtensionKeepsItsLetters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("smile") << "smile" << "smile.bmp";
+        QTest::newRow("mytessel") << "mytessel" << "mytessel.bmp";
+        QTest::newRow("photo.jpeg") << "photo.jpeg" << "photo.bmp";
+    }
+    void nameWithoutExtensionKeepsItsLetters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
         open();
         drawA();
         const QImage drawn = snapshot();
-        dialogs->fileAnswers.enqueue(path("smile"));
+        dialogs->fileAnswers.enqueue(env->path(typed));
         trigger("mnuFileSaveAs");
-        QCOMPARE(filesInFolder(), QStringList{QStringLiteral("smbmp")});
-        checkSavedBitmap(path("smbmp"), drawn);
+        QCOMPARE(filesInFolder(), QStringList{written});
+        checkSavedBitmap(env->path(written), drawn);
         QCOMPARE(dialogs->boxes.size(), 1);
-        QCOMPARE(dialogs->boxes[0].text, path("smbmp") + QStringLiteral(" saved as BMP file."));
-        QCOMPARE(ed->state.curfile, path("smbmp"));
-        QCOMPARE(ed->windowTitle(), QStringLiteral("Tessel Editor [smile]"));
+        QCOMPARE(dialogs->boxes[0].text, env->path(written) + QStringLiteral(" saved as BMP file."));
+        QCOMPARE(ed->state.curfile, env->path(written));
+        QCOMPARE(ed->windowTitle(), QStringLiteral("Tessel Editor [%1]").arg(written));
     }
 
     // --- What other programs read from the saved files -----------------------------------
@@ -608,8 +666,8 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
         QTest::addColumn<MsgResult>("answer");
-        QTest::newRow("Save As smile, smbmp kept") << "save as" << "smile" << "smbmp" << MsgResult::No;
-        QTest::newRow("Save As smile, smbmp replaced") << "save as" << "smile" << "smbmp" << MsgResult::Yes;
+        QTest::newRow("Save As smile, smile.bmp kept") << "save as" << "smile" << "smile.bmp" << MsgResult::No;
+        QTest::newRow("Save As smile, smile.bmp replaced") << "save as" << "smile" << "smile.bmp" << MsgResult::Yes;
         QTest::newRow("Save As x.cur, x.bmp kept") << "save as" << "x.cur" << "x.bmp" << MsgResult::No;
         QTest::newRow("Save of a.gif, a.bmp kept") << "save" << "a.gif" << "a.bmp" << MsgResult::No;
         QTest::newRow("Save of a.gif, a.bmp replaced") << "save" << "a.gif" << "a.bmp" << MsgResult::Yes;

@@ -35,7 +35,7 @@ private slots:
         QCOMPARE(savesAsIcon(path), icon);
     }
 
-    void bmpReplacesTheLastThreeCharacters_data()
+    void bmpEndingReplacesOnlyAnExtension_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
@@ -43,14 +43,16 @@ private slots:
         QTest::newRow("cur") << "/d/x.cur" << "/d/x.bmp";
         QTest::newRow("already bmp") << "/d/a.bmp" << "/d/a.bmp";
         QTest::newRow("upper case kept in the name") << "/d/PIC.JPG" << "/d/PIC.bmp";
-        QTest::newRow("no extension") << "/d/smile" << "/d/smbmp";
-        QTest::newRow("dotted folder, bare name") << "/d.x/smile" << "/d.x/smbmp";
-        // The rewrite stays inside the file name and never moves the file to another folder.
-        QTest::newRow("two-letter name") << "/d/e/ab" << "/d/e/bmp";
-        QTest::newRow("one-letter name") << "/d/e/a" << "/d/e/bmp";
+        QTest::newRow("long extension") << "/d/photo.jpeg" << "/d/photo.bmp";
+        QTest::newRow("no extension keeps every letter") << "/d/smile" << "/d/smile.bmp";
+        QTest::newRow("longer name without extension") << "/d/mytessel" << "/d/mytessel.bmp";
+        QTest::newRow("dotted folder, bare name") << "/d.x/smile" << "/d.x/smile.bmp";
+        QTest::newRow("hidden name") << "/d/.smile" << "/d/.smile.bmp";
+        QTest::newRow("two dots") << "/d/a.b.gif" << "/d/a.b.bmp";
+        QTest::newRow("one-letter name") << "/d/e/a" << "/d/e/a.bmp";
         QTest::newRow("no folder") << "pic.gif" << "pic.bmp";
     }
-    void bmpReplacesTheLastThreeCharacters()
+    void bmpEndingReplacesOnlyAnExtension()
     {
         QFETCH(QString, path);
         QFETCH(QString, expected);
