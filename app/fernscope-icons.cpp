@@ -27,6 +27,7 @@ int listFiles(int count, char** files)
         try {
             fern::MappedBytes file(files[i]);
             std::string text = fern::listingText(files[i], fern::listIcons(file.bytes()));
+            file.checkWhole();  // a listing read while the file shrank is not the file's
             std::fwrite(text.data(), 1, text.size(), stdout);
         } catch (const fern::FileFailure& f) {
             std::fprintf(stderr, "%s: %s\n", fern::outputName(files[i]).c_str(), fern::classicErrorDescription(f.number));
@@ -50,7 +51,7 @@ bool probeHere(int count, char** files)
         try {
             fern::MappedBytes file(files[i]);
             auto probed = fern::probePictureHeaders(file.bytes());
-            if (!probed)
+            if (!probed || file.shrank())
                 return false;
             text += fern::probeLine(files[i], *probed);
         } catch (const fern::FileFailure&) {

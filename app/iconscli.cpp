@@ -48,7 +48,9 @@ int list(const QStringList& files, QTextStream& out, QTextStream& err)
     for (const QString& f : files) {
         try {
             MappedFile file(f);
-            out << QString::fromStdString(listingText(displayName(f).toStdString(), listIcons(file.bytes())));
+            const std::string text = listingText(displayName(f).toStdString(), listIcons(file.bytes()));
+            file.checkWhole();  // a listing read while the file shrank is not the file's
+            out << QString::fromStdString(text);
         } catch (const AppError& e) {
             err << shown(f) << ": " << e.description() << '\n';
             status = 1;
@@ -73,15 +75,22 @@ QString probedLine(const QString& f)
 {
     const MappedFile file(f);
     const ByteView v = file.bytes();
-    if (auto probed = probePictureHeaders(v))
+    // Each answer is checked against the file having shrunk under the reads (see MappedBytes).
+    auto probed = probePictureHeaders(v);
+    file.checkWhole();
+    if (probed)
         return QString::fromStdString(probeLine(displayName(f).toStdString(), *probed));
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
     if (const char* format = rasterFormatOf(v)) {
-        if (auto size = qtBitmapSize(bytes, format))
+        auto size = qtBitmapSize(bytes, format);
+        file.checkWhole();
+        if (size)
             return QString::fromStdString(
                 probeLine(displayName(f).toStdString(), ProbedPicture{ProbedKind::Bitmap, size->width(), size->height()}));
     }
-    return pictureLine(f, decodePicture(bytes));
+    const Picture picture = decodePicture(bytes);
+    file.checkWhole();
+    return pictureLine(f, picture);
 }
 
 // Without --decode the headers answer; with it every picture is decoded whole, which tells
@@ -188,7 +197,8 @@ int extract(const QStringList& args, QTextStream& out, QTextStream& err)
         const QString base = QFileInfo(file).completeBaseName();
         // Each file is written whole or not at all; the batch makes them all durable in one
         // step before the command reports them, rather than flushing the disk once per file.
-        AtomicFileBatch batch;
+        // A link planted in the folder under an output's name is replaced, never written through.
+        AtomicFileBatch batch(LinkPolicy::Replace);
         QStringList written;
         for (int i = first; i <= last; ++i) {
             auto icon = icons.icon(i);
@@ -244,7 +254,7 @@ int thumbnail(QStringList args, QTextStream& err)
         if (!image.save(&buffer, "PNG"))
             throw AppError(err::InvalidPicture);
         try {
-            writeFileAtomically(output, png);
+            writeFileAtomically(output, png, LinkPolicy::Replace);
         } catch (const AppError& e) {
             err << shown(output) << ": " << e.description() << '\n';
             return 1;

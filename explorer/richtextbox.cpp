@@ -24,15 +24,19 @@ constexpr qsizetype kNextSlice = 96 * 1024;    // about a frame's worth of work 
 
 QByteArray readWholeFile(const QString& path)
 {
-    struct stat st;
-    if (::stat(nativeName(path).constData(), &st) != 0)
-        throw AppError(errno == ENOENT ? err::FileNotFound : err::PathFileAccess);
-    if (!S_ISREG(st.st_mode))
-        throw AppError(err::PathFileAccess);
-    // Opened by the file system's own bytes, which QFile(path) would not keep.
-    const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Opened without waiting (a FIFO would hold the open until a writer came), then taken only
+    // when it is a regular file: a device or pipe would never end or block the window.
+    const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            throw AppError(err::FileNotFound);
         throw AppError(errno == EACCES || errno == EPERM ? err::PermissionDenied : err::PathFileAccess);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw AppError(err::PathFileAccess);
+    }
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

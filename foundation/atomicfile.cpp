@@ -100,13 +100,17 @@ struct Temporary {
     QByteArray temp, target, folder;
 };
 
-Temporary writeTemporary(const QString& path, const QByteArray& bytes, bool flush)
+Temporary writeTemporary(const QString& path, const QByteArray& bytes, bool flush, LinkPolicy links)
 {
     if (path.isEmpty())
         throw AppError(err::BadFileName);
-    const QByteArray target = followLinks(nativeName(path));
+    const bool follow = links == LinkPolicy::Follow;
+    const QByteArray target = follow ? followLinks(nativeName(path)) : nativeName(path);
     struct stat st;
-    const bool exists = ::stat(target.constData(), &st) == 0;
+    bool exists = (follow ? ::stat(target.constData(), &st) : ::lstat(target.constData(), &st)) == 0;
+    // The rename replaces the link itself; nothing of the file it names is kept or touched.
+    if (exists && S_ISLNK(st.st_mode))
+        exists = false;
     if (exists && !S_ISREG(st.st_mode))
         throw AppError(err::PathFileAccess);  // a folder, device, pipe or socket is not replaced
     const QByteArray folder = folderOf(target);
@@ -193,9 +197,9 @@ int flushNames(const QByteArray& folder, const std::vector<QByteArray>& files)
 
 }  // namespace
 
-void writeFileAtomically(const QString& path, const QByteArray& bytes)
+void writeFileAtomically(const QString& path, const QByteArray& bytes, LinkPolicy links)
 {
-    const Temporary t = writeTemporary(path, bytes, true);
+    const Temporary t = writeTemporary(path, bytes, true, links);
     const Kept kept = putInPlace(t);
     const int e = flushNames(t.folder, {t.target});
     settle(t, kept, e == 0);
@@ -217,7 +221,7 @@ void AtomicFileBatch::discard()
 
 void AtomicFileBatch::add(const QString& path, const QByteArray& bytes)
 {
-    Temporary t = writeTemporary(path, bytes, false);
+    Temporary t = writeTemporary(path, bytes, false, links_);
     pending_.push_back({path, std::move(t.temp), std::move(t.target), std::move(t.folder)});
 }
 

@@ -17,8 +17,14 @@
 
 namespace fern {
 
+// What a symbolic link standing at the target's name means. Follow writes to the file it
+// names, as described above: the user chose that name. Replace puts the new file in the
+// link's place and leaves what it names alone: for files a command makes itself in a
+// folder that others may write to (a link planted there must not carry the write outside).
+enum class LinkPolicy { Follow, Replace };
+
 // Throws AppError (disk full, permission denied, path/file access error, ...) on failure.
-void writeFileAtomically(const QString& path, const QByteArray& bytes);
+void writeFileAtomically(const QString& path, const QByteArray& bytes, LinkPolicy links = LinkPolicy::Follow);
 
 // Many files written the same way, made durable together. A flush to disk costs about the
 // same for one small file as for a few hundred, so a batch pays for two instead of one per
@@ -32,13 +38,13 @@ public:
         AppError error;
     };
 
-    AtomicFileBatch() = default;
+    explicit AtomicFileBatch(LinkPolicy links = LinkPolicy::Follow) : links_(links) {}
     AtomicFileBatch(const AtomicFileBatch&) = delete;
     AtomicFileBatch& operator=(const AtomicFileBatch&) = delete;
     // Removes the temporary files of a batch that was never committed.
     ~AtomicFileBatch();
 
-    // Writes bytes to a temporary file beside path (after links are followed). Throws
+    // Writes bytes to a temporary file beside path (after links are followed, if they are). Throws
     // AppError as writeFileAtomically does; a failed add leaves no temporary file.
     void add(const QString& path, const QByteArray& bytes);
     // Puts every added file in place and makes the batch durable. Returns the files that
@@ -57,6 +63,7 @@ private:
     void discard();
 
     std::vector<Pending> pending_;
+    LinkPolicy links_;
 };
 
 }  // namespace fern

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -45,16 +46,20 @@ struct ScaleFreer {
 
 AppError notAnAnimation() { return AppError(err::InvalidPicture); }
 
-// The file's own error, so that a missing or unreadable file reads as such.
-void checkReadable(const QString& path)
+// The file opened for the decoder, or its own error, so that a missing or unreadable file
+// reads as such. Opened without waiting (a FIFO would hold the open until a writer came) and
+// taken only when it is a regular file.
+int openRegular(const QString& path)
 {
-    const QByteArray name = nativeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         throw errorFromErrno(errno);
-    ::close(fd);
-    if (QFileInfo(path).isDir())
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         throw AppError(err::PathFileAccess);
+    }
+    return fd;
 }
 }  // namespace
 
@@ -131,7 +136,13 @@ struct AviDecoder::State {
 
 AviDecoder::AviDecoder(const QString& path) : d(std::make_unique<State>())
 {
-    checkReadable(path);
+    // The decoder opens the very file checked, through its descriptor, so that a name swapped
+    // for a FIFO in between cannot block it.
+    const int fd = openRegular(path);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     av_log_set_level(AV_LOG_QUIET);
     const AVInputFormat* avi = av_find_input_format("avi");
     if (!avi)
@@ -140,7 +151,7 @@ AviDecoder::AviDecoder(const QString& path) : d(std::make_unique<State>())
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;
-    const QByteArray url = "file:" + nativeName(path);
+    const QByteArray url = "file:/proc/self/fd/" + QByteArray::number(fd);
     const int opened = avformat_open_input(&raw, url.constData(), avi, &options);
     av_dict_free(&options);
     if (opened < 0)

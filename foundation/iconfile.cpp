@@ -39,6 +39,7 @@ IconFile::IconFile(ByteView file) : file_(file) { read(); }
 IconFile::IconFile(const QString& path) : mapped_(std::make_shared<const MappedFile>(path)), file_(mapped_->bytes())
 {
     read();
+    mapped_->checkWhole();  // a count read from a file that shrank meanwhile is not its own
 }
 
 void IconFile::read()
@@ -56,20 +57,23 @@ std::optional<Icon> IconFile::icon(int index) const
 {
     if (index < 0 || index >= count_)
         return std::nullopt;
+    std::optional<Icon> icon;
     try {
         if (exe_) {
             if (auto img = groupImage(*exe_, index, tries_))
-                return single(std::move(*img));
-            return std::nullopt;
+                icon = single(std::move(*img));
+        } else if (isAniFile(file_)) {
+            icon = readAniFile(file_);
+        } else if (auto img = readIcoFile(file_, tries_)) {
+            icon = single(std::move(*img));
         }
-        if (isAniFile(file_))
-            return readAniFile(file_);
-        if (auto img = readIcoFile(file_, tries_))
-            return single(std::move(*img));
     } catch (const std::bad_alloc&) {
         // An image too large for the memory left is an icon that cannot be read.
     }
-    return std::nullopt;
+    // An icon read while its file shrank is partly zeros, not the file's icon.
+    if (mapped_ && mapped_->shrank())
+        return std::nullopt;
+    return icon;
 }
 
 int iconCountOf(ByteView file) { return IconFile(file).count(); }

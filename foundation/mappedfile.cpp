@@ -1,8 +1,8 @@
 #include "mappedfile.h"
 
 #include "apperror.h"
+#include "errornumbers.h"
 #include "nativenames.h"
-
 
 namespace fern {
 
@@ -13,6 +13,12 @@ MappedFile::MappedFile(const QString& path)
     } catch (const FileFailure& f) {
         throw AppError(f.number);
     }
+}
+
+void MappedFile::checkWhole() const
+{
+    if (shrank())
+        throw AppError(err::InvalidPicture);
 }
 
 }  // namespace fern

@@ -173,14 +173,20 @@ Picture loadPicture(const QString& path, QSize previewSize, double ppi)
     ByteView v = file.bytes();
     if (v.empty())
         throw AppError(err::InvalidPicture);
+    // A picture made while the file shrank under the reads was made partly of zeros: the
+    // file reads as damaged.
     if (previewSize.isValid() && !previewSize.isEmpty() && v.startsWith("BM", 2)) {
-        const FileRows file(path);
-        const std::optional<RowReader> rows = file.reader(14);
-        if (auto p = decodeBmp(v, previewSize, ppi, rows ? &*rows : nullptr))
+        const FileRows rowFile(path);
+        const std::optional<RowReader> rows = rowFile.reader(14);
+        auto p = decodeBmp(v, previewSize, ppi, rows ? &*rows : nullptr);
+        file.checkWhole();
+        if (p)
             return *p;
     }
-    return decodePicture(QByteArray::fromRawData(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())),
-                         previewSize, ppi);
+    Picture picture = decodePicture(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())), previewSize, ppi);
+    file.checkWhole();
+    return picture;
 }
 
 }  // namespace fern

@@ -117,6 +117,11 @@ Scan scan(const QByteArray& bytes)
             break;
         case QXmlStreamReader::EntityReference:  // an entity that was never declared
             return Scan::Refused;
+        // No processing instruction is taken (the XML declaration is not one to the reader):
+        // Qt SVG opens the path an xml-stylesheet instruction names, relative to the current
+        // folder or absolute, whatever it is (a FIFO, a device, another user's file).
+        case QXmlStreamReader::ProcessingInstruction:
+            return Scan::Refused;
         default:
             break;
         }

@@ -3,7 +3,8 @@
 // size in HIMETRIC from the view box at 96 pixels per inch (CSS pixels are 1/96 inch).
 //
 // The bytes are checked before Qt SVG sees them, because an SVG file is a program in small:
-// no reference may leave the file (Qt SVG would read an <image> from any local path), entity
+// no reference may leave the file (Qt SVG would read an <image> from any local path, and the
+// style sheet an <?xml-stylesheet?> instruction names, so no instruction is taken), entity
 // declarations cannot expand beyond a small budget (the billion-laughs file), and the
 // document's size, element count, nesting and view box stay within limits.
 

@@ -116,18 +116,26 @@ QImage makeThumbnail(const QString& path, int size)
     size = std::clamp(size, 1, kMaxThumbnailSize);
     MappedFile file(path);  // throws the file's own error
     const ByteView bytes = file.bytes();
-    if (auto icon = thumbnailIcon(bytes))
+    // Each answer made of the file's bytes is checked against the file having shrunk under
+    // the reads: then the bytes were partly zeros, and the file reads as damaged.
+    if (auto icon = thumbnailIcon(bytes)) {
+        file.checkWhole();
         return scaledImage(iconAsArgb(*icon), size);
+    }
+    file.checkWhole();
     if (bytes.empty())
         throw AppError(err::InvalidPicture);
     if (bytes.startsWith("BM", 2)) {
-        if (auto averaged = averagedBmp(path, bytes, size))
+        auto averaged = averagedBmp(path, bytes, size);
+        file.checkWhole();
+        if (averaged)
             return *averaged;
     }
     // Any other BMP is decoded whole: reduced for a preview it would be sampled, not averaged.
     const QSize reduceTo = bytes.startsWith("BM", 2) ? QSize() : QSize(size, size);
     const Picture picture = decodePicture(
         QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), reduceTo);
+    file.checkWhole();
     switch (picture.kind()) {
     case PictureKind::Bitmap: return scaledImage(picture.bitmap(), size);
     case PictureKind::Icon: return scaledImage(iconAsArgb(picture.icon()), size);

@@ -28,7 +28,11 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace fern;
@@ -246,6 +250,50 @@ private slots:
         form->load_txtfile();
         QCOMPARE(form->text3->text(), QStringLiteral("\nUnable to access file\nFile not found"));
         QVERIFY(dialogs->boxes.isEmpty());
+    }
+
+    // A FIFO in the folder, whatever its name says it is, is previewed without a wait, as the
+    // empty file it is to a listing: the readers refuse anything but a regular file before
+    // they read. (The hang guard, far beyond any preview, writes to the FIFO to free a reader
+    // that waits on it, and fails the case.)
+    void fifosArePreviewedWithoutWaiting_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"pipe", "pipe.bmp", "pipe.ico", "pipe.exe", "pipe.ani", "pipe.avi", "pipe.svg",
+                                 "pipe.txt", "pipe.rtf"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void fifosArePreviewedWithoutWaiting()
+    {
+        QFETCH(QString, name);
+        const QByteArray fifo = nativeName(env->path(name));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        start();
+        std::mutex lock;
+        std::condition_variable answered;
+        bool done = false, freed = false;
+        std::thread guard([&] {
+            std::unique_lock<std::mutex> held(lock);
+            if (answered.wait_for(held, std::chrono::seconds(60), [&] { return done; }))
+                return;
+            while (!done) {
+                freed = true;
+                const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                answered.wait_for(held, std::chrono::milliseconds(200), [&] { return done; });
+            }
+        });
+        click(name);
+        {
+            std::lock_guard<std::mutex> held(lock);
+            done = true;
+        }
+        answered.notify_all();
+        guard.join();
+        QVERIFY2(!freed, "the preview waited on the FIFO");
+        QVERIFY(!form->openpic->isVisible());
+        QCOMPARE(form->text3->text(), QStringLiteral("\n\n    0 length file."));
     }
 
     void previewFollowsTheListInTheGraphicViewer()

@@ -11,6 +11,12 @@
 #include "picture.h"
 #include "surface.h"
 #include "iconhandles.h"
+#if FUZZ_READER == 6
+#include "svgpicture.h"
+#elif FUZZ_READER == 7
+#include "rtfreader.h"
+#include <QTextDocument>
+#endif
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -102,6 +108,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QImage out(64, 64, QImage::Format_RGB32);
         QPainter p(&out);
         meta->play(p, QRectF(0, 0, 64, 64));
+    }
+#elif FUZZ_READER == 6  // SVG, checked and played
+    if (auto svg = SvgDrawing::parse(bytes)) {
+        QImage out(64, 64, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&out);
+        svg->play(p, QRectF(0, 0, 64, 64));
+    }
+#elif FUZZ_READER == 7  // RTF, read whole and laid out as the text preview shows it
+    if (looksLikeRtf(bytes)) {
+        QTextDocument doc;
+        readRtf(bytes, &doc);
+        doc.setTextWidth(200);
+        QImage out(200, 100, QImage::Format_RGB32);
+        QPainter p(&out);
+        doc.drawContents(&p, QRectF(0, 0, 200, 100));
     }
 #endif
     return 0;
