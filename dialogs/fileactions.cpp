@@ -1,11 +1,11 @@
 #include "fileactions.h"
 
 #include "apperror.h"
+#include "nativenames.h"
+#include "nativepaths.h"
 #include "trash.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <cerrno>
 #include <cstdio>
@@ -16,8 +16,6 @@
 namespace fern {
 
 namespace {
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
-
 [[noreturn]] void fail(int errnoValue) { throw errorFromErrno(errnoValue); }
 
 class Descriptor {
@@ -60,53 +58,36 @@ void writeAll(int fd, const char* data, size_t size)
 
 // Makes a rename or an unlink in the folder durable; a folder that refuses is no failure of
 // the operation itself.
-void syncFolder(const QString& folder)
+void syncFolder(const QByteArray& folder)
 {
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
     ::close(fd);
 }
 
-// The file a destination name writes to: the file a symbolic link names, else the name.
-QString writtenFile(const QString& destination)
+// Whether the file that is about to be replaced may be: a folder or a special file never,
+// and a file this user may not write is refused as a plain write into it would be, even
+// though renaming over it would get past its permissions. True when it exists.
+bool checkReplaceable(const QByteArray& target)
 {
-    const QFileInfo info(destination);
-    if (info.isSymLink()) {
-        const QString target = info.symLinkTarget();
-        if (!target.isEmpty())
-            return target;
-    }
-    return info.absoluteFilePath();
-}
-}  // namespace
-
-bool isExistingFile(const QString& name)
-{
-    if (name.isEmpty())
-        return false;
     struct stat st {};
-    return ::stat(native(name).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (::lstat(target.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return false;
+        fail(errno);
+    }
+    if (!S_ISREG(st.st_mode))
+        throw AppError(err::PathFileAccess);
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        fail(errno);
+    return true;
 }
 
-bool sameFile(const QString& a, const QString& b)
+void copyOnto(const QByteArray& source, const QByteArray& target)
 {
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    struct stat sa {}, sb {};
-    const bool ea = ::stat(native(a).constData(), &sa) == 0;
-    const bool eb = ::stat(native(b).constData(), &sb) == 0;
-    if (ea && eb)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    if (ea != eb)
-        return false;
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-}
-
-void copyFile(const QString& source, const QString& destination)
-{
-    Descriptor in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    Descriptor in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         fail(errno);
     struct stat st {};
@@ -115,14 +96,13 @@ void copyFile(const QString& source, const QString& destination)
     if (!S_ISREG(st.st_mode))
         throw AppError(err::PathFileAccess);
 
-    const QFileInfo target(writtenFile(destination));
-    if (target.isDir())
-        throw AppError(err::PathFileAccess);
-    const QString folder = target.absolutePath();
-    if (!QFileInfo(folder).isDir())
+    const QByteArray folder = folderPart(target);
+    struct stat folderStat {};
+    if (::stat(folder.constData(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode))
         throw AppError(err::PathNotFound);
+    checkReplaceable(target);
 
-    QByteArray temporary = native(folder + QStringLiteral("/.fernscope-copy-XXXXXX"));
+    QByteArray temporary = joinPath(folder, QByteArrayLiteral(".fernscope-copy-XXXXXX"));
     Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0)
         fail(errno);
@@ -152,17 +132,56 @@ void copyFile(const QString& source, const QString& destination)
     if (::fsync(out.get()) != 0)
         fail(errno);
     out.close();
-    if (::rename(temporary.constData(), native(target.absoluteFilePath()).constData()) != 0)
+    if (::rename(temporary.constData(), target.constData()) != 0)
         fail(errno);
     placed = true;
     syncFolder(folder);
 }
 
+QString cleanAbsolute(const QString& path)
+{
+    return QDir::cleanPath(path.startsWith(u'/') ? path : currentFolder() + u'/' + path);
+}
+}  // namespace
+
+bool isExistingFile(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    struct stat st {};
+    return ::stat(nativeName(name).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    struct stat sa {}, sb {};
+    const bool ea = ::stat(nativeName(a).constData(), &sa) == 0;
+    const bool eb = ::stat(nativeName(b).constData(), &sb) == 0;
+    if (ea && eb)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ea != eb)
+        return false;
+    return cleanAbsolute(a) == cleanAbsolute(b);
+}
+
+QString replacedFile(const QString& destination) { return fromNativeName(finalTarget(nativeName(destination))); }
+
+void copyFile(const QString& source, const QString& destination)
+{
+    copyOnto(nativeName(source), finalTarget(nativeName(destination)));
+}
+
 void moveFile(const QString& source, const QString& destination, bool replace)
 {
-    const QByteArray from = native(source), to = native(destination);
-    if (QFileInfo(destination).isDir())
+    const QByteArray from = nativeName(source);
+    const QByteArray to = finalTarget(nativeName(destination));
+    struct stat st {};
+    if (::stat(to.constData(), &st) == 0 && S_ISDIR(st.st_mode))
         throw AppError(err::PathFileAccess);
+    if (replace)
+        checkReplaceable(to);
     int result = replace ? ::rename(from.constData(), to.constData())
                          : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     if (result != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
@@ -170,29 +189,35 @@ void moveFile(const QString& source, const QString& destination, bool replace)
         result = ::rename(from.constData(), to.constData());
     }
     if (result == 0) {
-        syncFolder(QFileInfo(destination).absolutePath());
-        syncFolder(QFileInfo(source).absolutePath());
+        syncFolder(folderPart(to));
+        syncFolder(folderPart(from));
         return;
     }
     if (errno != EXDEV)
         fail(errno);
     // Across file systems: the source goes only once its copy is complete and on disk.
-    if (!replace && isExistingFile(destination))
+    if (!replace && ::lstat(to.constData(), &st) == 0)
         throw AppError(err::PathFileAccess);
-    copyFile(source, destination);
+    copyOnto(from, to);
     if (::unlink(from.constData()) != 0)
         fail(errno);
-    syncFolder(QFileInfo(source).absolutePath());
+    syncFolder(folderPart(from));
 }
 
-bool deleteFile(const QString& path)
+Deletion deleteFile(const QString& path, const std::function<bool()>& deleteForGood)
 {
-    if (moveToTrash(path))
-        return true;
-    if (::unlink(native(path).constData()) != 0)
+    const QByteArray file = nativeName(path);
+    struct stat st {};
+    if (::lstat(file.constData(), &st) != 0)
         fail(errno);
-    syncFolder(QFileInfo(path).absolutePath());
-    return false;
+    if (moveToTrash(path))
+        return Deletion::Trashed;
+    if (!deleteForGood || !deleteForGood())
+        return Deletion::Kept;
+    if (::unlink(file.constData()) != 0)
+        fail(errno);
+    syncFolder(folderPart(file));
+    return Deletion::Deleted;
 }
 
 }  // namespace fern

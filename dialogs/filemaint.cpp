@@ -1,19 +1,20 @@
 #include "filemaint.h"
 
 #include "apperror.h"
+#include "chosenname.h"
 #include "dialoggeometry.h"
 #include "dialogseam.h"
 #include "fileactions.h"
 #include "filelistbox.h"
 #include "fileservices.h"
 #include "form1.h"
+#include "nativenames.h"
 #include "previewrules.h"
 #include "programstarter.h"
 #include "windowregistry.h"
 
 #include <algorithm>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -159,6 +160,8 @@ void Filemaint::Form_Load()
     centreOnScreen(this);
     // 2. The main window's current file, as the list gives it: the bare name.
     Form1* form = loadedMainWindow();
+    // The main window goes in step 3; its folder stays the one bare names are looked up in.
+    listFolder_ = form ? form->file1->path() : currentFolder();
     Text1[5]->setText(form ? form->file1->fileName() : QString());
     // 3. The main window closes while the dialog is open. The program ends when its last
     // window closes, so the dialog is up before the main window goes.
@@ -200,15 +203,29 @@ void Filemaint::Command2_Click(int index)
         if (!chosen)
             return;
         // The name as the file system spells it: it is the file that is acted on.
-        Text1[size_t(index)]->setText(*chosen);
+        const std::optional<QString> name = chosenFileName(*chosen);
+        if (!name) {
+            msgbox(*chosen + CR + QStringLiteral("More than one file has this name as the file requester shows it.") +
+                       CR + QStringLiteral("Select the file in the main window's file list instead."),
+                   MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("File Error"));
+            return;
+        }
+        Text1[size_t(index)]->setText(*name);
     } catch (const AppError& e) {
         errorBox(QStringLiteral("File Error"), e);
     }
 }
 
+QString Filemaint::fullName(const QString& name) const
+{
+    if (name.isEmpty() || name.startsWith(u'/'))
+        return name;
+    return listFolder_.endsWith(u'/') ? listFolder_ + name : listFolder_ + u'/' + name;
+}
+
 void Filemaint::Text1_Change(int index)
 {
-    const QString name = Text1[size_t(index)]->text();
+    const QString name = fullName(Text1[size_t(index)]->text());
     if (name.isEmpty())
         return;
     int attributes = 0;
@@ -247,8 +264,8 @@ void Filemaint::Command1_Click(int index)
         unloadWindow(this);
         return;
     }
-    const QString source = Text1[5]->text();
-    const QString destination = Text1[0]->text();
+    const QString source = fullName(Text1[5]->text());
+    const QString destination = fullName(Text1[0]->text());
     const QString caption = Option2[size_t(action_)]->text();
     const bool needsDestination = caption == QLatin1String("Copy") || caption == QLatin1String("Move") ||
                                   caption == QLatin1String("Rename");
@@ -282,24 +299,47 @@ void Filemaint::runAction(const QString& source, const QString& destination)
     auto tell = [](const QString& text, const QString& title) {
         msgbox(text, MsgButtons::Ok, MsgIcon::Information, title);
     };
-    const QString replaceQuestion = destination + CR + QStringLiteral("Replace this file?");
+    // The names as the user gave them; a byte that is no text shows as U+FFFD.
+    const QString sourceText = displayName(Text1[5]->text());
+    const QString destinationText = displayName(Text1[0]->text());
+    // The file a replacement really replaces: through a link, the file at its end.
+    QString replacedText = destinationText;
+    if (caption != QLatin1String("Delete") && caption != QLatin1String("Run Program")) {
+        const QString replaced = replacedFile(destination);
+        if (replaced != destination)
+            replacedText = displayName(replaced);
+    }
+    const QString replaceQuestion = replacedText + CR + QStringLiteral("Replace this file?");
     const QString replaceTitle = QStringLiteral("Destination File Already Exists");
 
     if (caption == QLatin1String("Delete")) {
-        if (ask(source + CR + QStringLiteral("Delete this file?"), QStringLiteral("Confirm File Delete"))) {
-            deleteFile(source);
-            tell(source + CR + QStringLiteral(" was Deleted!"), QStringLiteral("File Deleted"));
+        if (ask(sourceText + CR + QStringLiteral("Delete this file?"), QStringLiteral("Confirm File Delete"))) {
+            const Deletion done = deleteFile(source, [&] {
+                // No trash can take it: deleting is for good, so it takes a second word, and
+                // Enter keeps the file.
+                MessageBoxCall call;
+                call.title = QStringLiteral("Cannot Move to Trash");
+                call.text = sourceText + CR + QStringLiteral("This file cannot be moved to the trash.") + CR +
+                            QStringLiteral("Delete it permanently?");
+                call.buttons = MsgButtons::YesNo;
+                call.icon = MsgIcon::Stop;
+                call.noIsDefault = true;
+                return dialogs().messageBox(call) == MsgResult::Yes;
+            });
+            if (done != Deletion::Kept)
+                tell(sourceText + CR + QStringLiteral(" was Deleted!"), QStringLiteral("File Deleted"));
         }
     } else if (caption == QLatin1String("Copy")) {
         if (isExistingFile(destination)) {
             if (ask(replaceQuestion, replaceTitle)) {
                 copyFile(source, destination);
                 refreshMainWindowList();
-                tell(destination + CR + QStringLiteral(" Replaced!"), QStringLiteral("File Replaced"));
+                tell(replacedText + CR + QStringLiteral(" Replaced!"), QStringLiteral("File Replaced"));
             }
         } else {
             copyFile(source, destination);
-            tell(source + CR + QStringLiteral(" was copied to ") + CR + destination, QStringLiteral("File Copied"));
+            tell(sourceText + CR + QStringLiteral(" was copied to ") + CR + destinationText,
+                 QStringLiteral("File Copied"));
         }
     } else if (caption == QLatin1String("Move") || caption == QLatin1String("Rename")) {
         const bool move = caption == QLatin1String("Move");
@@ -308,20 +348,20 @@ void Filemaint::runAction(const QString& source, const QString& destination)
             if (ask(replaceQuestion, replaceTitle)) {
                 moveFile(source, destination, true);
                 refreshMainWindowList();
-                tell(move ? destination + CR + QStringLiteral(" Replaced!")
-                          : source + CR + QStringLiteral(" renamed to ") + destination,
+                tell(move ? replacedText + CR + QStringLiteral(" Replaced!")
+                          : sourceText + CR + QStringLiteral(" renamed to ") + destinationText,
                      title);
             }
         } else {
             moveFile(source, destination, false);
-            tell(source + CR + (move ? QStringLiteral(" moved to ") : QStringLiteral(" renamed to ")) + CR + destination +
-                     CR,
+            tell(sourceText + CR + (move ? QStringLiteral(" moved to ") : QStringLiteral(" renamed to ")) + CR +
+                     destinationText + CR,
                  title);
         }
     } else if (caption == QLatin1String("Run Program")) {
         // The file itself is the program: one argument, no shell, and a bare name means the
-        // file in the current folder, never a program found on the PATH.
-        programStarter().start({QFileInfo(source).absoluteFilePath(), {}, {}});
+        // file in the listed folder, never a program found on the PATH. It starts there too.
+        programStarter().start({source, {}, listFolder_});
         refreshMainWindowList();
     }
 }

@@ -58,6 +58,9 @@ protected:
 
 private:
     QFrame* buildFileArea(int index, const QString& boxTip, const QString& browseTip);
+    // A name as the boxes hold it, made full: a bare name is in the folder the main window's
+    // file list showed, never in the process's current folder.
+    QString fullName(const QString& name) const;
     void runAction(const QString& source, const QString& destination);
     void reportFailure(const AppError& e);
     void invalidEntries();
@@ -65,6 +68,7 @@ private:
     void showMainWindowNormal();
 
     int action_ = 0;
+    QString listFolder_;  // the file list's folder when the dialog opened
     QString filter_;  // the browse filter, set for good once "Run Program" is chosen
 };
 

@@ -1,19 +1,24 @@
 #pragma once
-// The desktop's trash (the freedesktop.org layout that Linux desktops share): a deleted file
-// goes to Trash/files under the user's data folder, with a note in Trash/info saying where
-// it came from and when, so that the desktop's file manager can put it back.
+// The desktop's trash, as the freedesktop.org trash specification lays it out, so that the
+// desktop's file manager lists what was deleted here and can put it back. A file goes to a
+// trash on its own file system, never by copying: the home trash ($XDG_DATA_HOME/Trash) for
+// a file on the home trash's file system, else a trash at the top of the file's own mount,
+// "$topdir/.Trash/$uid" where the administrator made a shared, sticky ".Trash", otherwise
+// "$topdir/.Trash-$uid". Each trashed file has a note in the trash's "info" folder saying
+// where it came from and when.
 
 #include <QDateTime>
 #include <QString>
 
 namespace fern {
 
-// The trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
+// The home trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
 QString homeTrashFolder();
 
-// Moves the file into the home trash. False when it cannot go there without copying (it
-// lies on another file system) or no trash can be made; the file is then untouched.
-// Throws AppError when the move itself fails for another reason.
+// Moves the file (a symbolic link itself, not what it names) into the trash that can take
+// it. False when no trash can: none can be made or used, and the file is untouched. Throws
+// AppError when a trash was there but the move failed, the note could not be written
+// included; nothing is deleted then either.
 bool moveToTrash(const QString& path, const QDateTime& when = QDateTime::currentDateTime());
 
 }  // namespace fern

@@ -227,7 +227,6 @@ void Form1::previewpic()
         // 1. Programs run instead of being previewed, when the user asked for that.
         if (isProgramName(picfname.toLower()) && settingInt(QStringLiteral("runexecs"), 0, 0, 1) == 1) {
             const QString folder = file1->path();
-            setCurrentFolder(folder);
             programStarter().start({folder + u'/' + file1->fileName().trimmed(), {}, folder});
             file1->refresh();
             return;

@@ -19,7 +19,6 @@
 #include "windowregistry.h"
 
 #include <QAction>
-#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <climits>
@@ -39,14 +38,13 @@ void editRunErrorBox(const AppError& e)
 }
 }  // namespace
 
-// Starts the call in the listed folder. A missing or failing program is reported and nothing
+// Starts the call; its working folder is the listed folder, ours stays as it is. A missing or failing program is reported and nothing
 // else happens; otherwise the file is previewed again when the launcher asks for it.
 void Form1::startCommand(const std::optional<ProgramCall>& call, bool previewAfter)
 {
     try {
         if (!call)
             throw AppError(err::InvalidProcedureCall);  // an empty command line
-        QDir::setCurrent(file1->path());
         programStarter().start(*call);
     } catch (const AppError& e) {
         editRunErrorBox(e);
@@ -73,7 +71,6 @@ void Form1::editicon()
     const QString folder = file1->path();
     if (isProgramName(picfname.toLower()) && runExecutables()) {
         try {
-            QDir::setCurrent(folder);
             programStarter().start({picname, {}, folder});
         } catch (const AppError& e) {
             editRunErrorBox(e);

@@ -22,6 +22,7 @@ struct MessageBoxCall {
     QString text;   // CR (\r) separates lines, exactly as the windows build it
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
+    bool noIsDefault = false;  // Yes/No boxes: Enter answers No (for a step that cannot be undone)
 };
 
 struct FileDialogCall {

@@ -11,7 +11,7 @@ namespace fern {
 struct ProgramCall {
     QString program;
     QStringList arguments;
-    QString workingDirectory;  // empty: inherit
+    QString workingDirectory;  // the program's working folder; empty: inherit
 };
 
 class ProgramStarter {
@@ -34,6 +34,10 @@ QStringList splitCommandLine(const QString& entry);
 // terminal tool that writes to other users.
 bool isStockProgramName(const QString& program);
 
+// Starts the program with the bytes of its name and arguments as they are (a name that is
+// not valid UTF-8 arrives intact), detached, in the call's working folder; the starting
+// program's own current folder never changes. Not found: error 53; not a runnable file:
+// error 70.
 class ProcessStarter : public ProgramStarter {
 public:
     void start(const ProgramCall& call) override;

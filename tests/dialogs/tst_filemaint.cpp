@@ -1,19 +1,28 @@
 #include "apperror.h"
 #include "dialogsession.h"
+#include "dirlistbox.h"
+#include "faults.h"
 #include "filelistbox.h"
 #include "filemaint.h"
+#include "nativenames.h"
+#include "nativetree.h"
+#include "programrecorder.h"
+#include "settingsstore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace fern;
 using namespace fern::test;
+using fern::test::otherFileSystemFolder;
 
 namespace {
 QByteArray contents(const QString& path)
@@ -26,6 +35,29 @@ ino_t inodeOf(const QString& path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+QByteArray rawContents(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    QByteArray out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        out.append(buffer, n);
+    ::close(fd);
+    return out;
+}
+
+bool rawWrite(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && ok;
 }
 
 mode_t modeOf(const QString& path)
@@ -102,7 +134,13 @@ private slots:
         qputenv("HOME", trashHome);
         qputenv("XDG_DATA_HOME", trashHome + "/.local/share");
     }
-    void cleanup() { endDialogSession(); }
+    void cleanup()
+    {
+        // Names that are no UTF-8 are removed by their bytes; the folder itself goes with the session.
+        for (const QByteArray& name : {QByteArray("files"), QByteArray(".local")})
+            removeTree(QFile::encodeName(env->dir.path()) + '/' + name);
+        endDialogSession();
+    }
 
     void opensOnTheSelectedFileAndClosesTheMainWindow()
     {
@@ -237,22 +275,239 @@ private slots:
         QCOMPARE(QDir(env->folder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
-    void bareNameSourceNeedsTheCurrentFolder()
+    // A bare name is the file in the folder the file list showed, whatever the process's
+    // current folder is.
+    void bareNamesAreInTheListedFolder()
     {
-        env->touch(QStringLiteral("a.txt"));
+        env->touch(QStringLiteral("a.txt"), "listed");
         Filemaint* f = openWith(QStringLiteral("a.txt"));
-        QDir::setCurrent(env->dir.path());
+        QVERIFY(QDir::setCurrent(env->dir.path()));
+        QFile::remove(env->dir.filePath(QStringLiteral("b.txt")));
         f->Text1[0]->setText(QStringLiteral("b.txt"));
         f->Command1[0]->click();
-        verifyInvalidEntriesBox();
-        verifyStillOpen();
-        // Chosen with the browse button, the full path works.
-        dialogs->fileAnswers.enqueue(env->path(QStringLiteral("a.txt")));
-        f->Command2[5]->click();
-        f->Text1[0]->setText(env->path(QStringLiteral("b.txt")));
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(box(0).title, QStringLiteral("File Copied"));
+        QCOMPARE(box(0).text, QStringLiteral("a.txt\r was copied to \rb.txt"));
+        QCOMPARE(contents(env->path("b.txt")), QByteArray("listed"));
+        QVERIFY(!QFile::exists(env->dir.filePath(QStringLiteral("b.txt"))));
+        verifyFinished();
+    }
+
+    // A program started from one folder, then Delete on the file of the same name in the
+    // folder browsed to next: that folder's file goes, the first one stays.
+    void deleteAfterAProgramStartFromAnotherFolder()
+    {
+        QVERIFY(QDir(env->folder()).mkdir(QStringLiteral("A")));
+        QVERIFY(QDir(env->folder()).mkdir(QStringLiteral("B")));
+        env->touch(QStringLiteral("A/same.txt"), "in A");
+        env->touch(QStringLiteral("B/same.txt"), "in B");
+        ProgramRecorder programs;
+        programs.add(QStringLiteral("tool1"));
+        writesetting(QStringLiteral("adv1"), QStringLiteral("tool1"));
+        start();
+        form->Dir1->setPath(env->path(QStringLiteral("A")));
+        click(QStringLiteral("same.txt"));
+        form->mnuToolsTool[6]->trigger();
+        const QStringList run = programs.waitForRun(QStringLiteral("tool1"));
+        QVERIFY2(!run.isEmpty(), "the tool did not run");
+        QCOMPARE(run.first(), QFileInfo(env->path(QStringLiteral("A"))).canonicalFilePath());
+        QCOMPARE(dialogs->boxes.size(), 0);
+
+        form->Dir1->setPath(env->path(QStringLiteral("B")));
+        click(QStringLiteral("same.txt"));
+        act("mnuToolsFReq(11)")->trigger();
+        flushDeletes();
+        Filemaint* f = dialog<Filemaint>("Filemaint");
+        QVERIFY(f);
+        choose(f, "Delete");
+        dialogs->answers.enqueue(MsgResult::Yes);
         f->Command1[0]->click();
         QCOMPARE(dialogs->boxes.size(), 2);
-        QCOMPARE(box(1).title, QStringLiteral("File Copied"));
+        QCOMPARE(box(1).text, QStringLiteral("same.txt\r was Deleted!"));
+        QCOMPARE(contents(env->path("A/same.txt")), QByteArray("in A"));
+        QVERIFY(!QFile::exists(env->path("B/same.txt")));
+        QCOMPARE(contents(QString::fromLocal8Bit(trashHome) + QStringLiteral("/.local/share/Trash/files/same.txt")),
+                 QByteArray("in B"));
+        verifyFinished();
+    }
+
+    // The file picked in the list is the file acted on, when its name holds a byte that is
+    // no UTF-8 and a file named with U+FFFD in that place lies beside it.
+    void namesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::addColumn<QByteArray>("other");
+        const QByteArray lone = "bad\xff.txt", replacement = "bad\xef\xbf\xbd.txt";
+        QTest::newRow("delete, lone byte") << "Delete" << lone << replacement;
+        QTest::newRow("delete, U+FFFD") << "Delete" << replacement << lone;
+        QTest::newRow("copy, lone byte") << "Copy" << lone << replacement;
+        QTest::newRow("rename, lone byte") << "Rename" << lone << replacement;
+    }
+    void namesThatAreNotUtf8()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, other);
+        const QByteArray folder = QFile::encodeName(env->folder()) + '/';
+        QVERIFY(rawWrite(folder + chosen, "chosen"));
+        QVERIFY(rawWrite(folder + other, "other"));
+        const QString name = fromNativeName(chosen);
+        Filemaint* f = openWith(name);
+        QCOMPARE(f->Text1[5]->text(), name);
+        choose(f, action.toLatin1().constData());
+        if (action != u"Delete")
+            f->Text1[0]->setText(QStringLiteral("out.txt"));
+        dialogs->answers.enqueue(MsgResult::Yes);
+        f->Command1[0]->click();
+        QCOMPARE(rawContents(folder + other), QByteArray("other"));
+        if (action == u"Delete") {
+            QCOMPARE(box(0).text, displayName(name) + QStringLiteral("\rDelete this file?"));
+            QCOMPARE(box(1).text, displayName(name) + QStringLiteral("\r was Deleted!"));
+            QCOMPARE(rawContents(folder + chosen), QByteArray("<missing>"));
+            QCOMPARE(rawContents(trashHome + "/.local/share/Trash/files/" + chosen), QByteArray("chosen"));
+        } else {
+            QCOMPARE(dialogs->boxes.size(), 1);
+            QCOMPARE(rawContents(folder + "out.txt"), QByteArray("chosen"));
+            QCOMPARE(rawContents(folder + chosen), action == u"Copy" ? QByteArray("chosen") : QByteArray("<missing>"));
+        }
+        verifyFinished();
+    }
+
+    // The file requester spells a byte that is no UTF-8 as U+FFFD. The name it returns is
+    // taken for the one file it can stand for; where two files look alike it is refused.
+    void browsedNameThatIsNotUtf8_data()
+    {
+        QTest::addColumn<bool>("lone");
+        QTest::addColumn<bool>("replacement");
+        QTest::newRow("only the lone byte") << true << false;
+        QTest::newRow("only U+FFFD") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void browsedNameThatIsNotUtf8()
+    {
+        QFETCH(bool, lone);
+        QFETCH(bool, replacement);
+        const QByteArray folder = QFile::encodeName(env->folder()) + '/';
+        if (lone)
+            QVERIFY(rawWrite(folder + "bad\xff.txt", "lone"));
+        if (replacement)
+            QVERIFY(rawWrite(folder + "bad\xef\xbf\xbd.txt", "replacement"));
+        Filemaint* f = openWith(QString());
+        const QString shown = env->path(QString::fromUtf8("bad\xef\xbf\xbd.txt"));
+        dialogs->fileAnswers.enqueue(shown);
+        f->Command2[5]->click();
+        if (lone && replacement) {
+            QCOMPARE(dialogs->boxes.size(), 1);
+            QCOMPARE(box(0).title, QStringLiteral("File Error"));
+            QCOMPARE(box(0).text, shown + QStringLiteral("\rMore than one file has this name as the file requester "
+                                                         "shows it.\rSelect the file in the main window's file list "
+                                                         "instead."));
+            QCOMPARE(f->Text1[5]->text(), QString());
+            return;
+        }
+        QVERIFY(dialogs->boxes.isEmpty());
+        QCOMPARE(f->Text1[5]->text(), fromNativeName(folder + (lone ? "bad\xff.txt" : "bad\xef\xbf\xbd.txt")));
+        f->Text1[0]->setText(QStringLiteral("copy.txt"));
+        f->Command1[0]->click();
+        QCOMPARE(contents(env->path("copy.txt")), lone ? QByteArray("lone") : QByteArray("replacement"));
+        verifyFinished();
+    }
+
+    // No trash can take a file on a mount whose trash is blocked while the home trash is on
+    // another file system: a second question, with No as its default, decides.
+    void deleteWhereNoTrashCanTakeTheFile_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes deletes") << true;
+        QTest::newRow("no keeps") << false;
+    }
+    void deleteWhereNoTrashCanTakeTheFile()
+    {
+        QFETCH(bool, yes);
+        const QString top = otherFileSystemFolder(env->folder());
+        if (top.isEmpty())
+            QSKIP("no second writable file system on this machine");
+        const QString blocker = top + QStringLiteral("/.Trash-") + QString::number(::geteuid());
+        if (QFileInfo::exists(blocker) || QFileInfo::exists(top + QStringLiteral("/.Trash")))
+            QSKIP("a trash already stands at the top of the second file system");
+        QVERIFY(rawWrite(QFile::encodeName(blocker), "not a trash"));
+        auto removeBlocker = qScopeGuard([&] { QFile::remove(blocker); });
+        NativeTemporaryDir there(top + QStringLiteral("/fernscope-filemaint-XXXXXX"));
+        QVERIFY(there.isValid());
+        const QString file = there.filePath(QStringLiteral("far.txt"));
+        QVERIFY(rawWrite(QFile::encodeName(file), "far away"));
+
+        Filemaint* f = openWith(QString());
+        choose(f, "Delete");
+        f->Text1[5]->setText(file);
+        dialogs->answers.enqueue(MsgResult::Yes);
+        dialogs->answers.enqueue(yes ? MsgResult::Yes : MsgResult::No);
+        f->Command1[0]->click();
+        QCOMPARE(box(0).text, file + QStringLiteral("\rDelete this file?"));
+        QCOMPARE(box(1).title, QStringLiteral("Cannot Move to Trash"));
+        QCOMPARE(box(1).text,
+                 file + QStringLiteral("\rThis file cannot be moved to the trash.\rDelete it permanently?"));
+        QCOMPARE(box(1).buttons, MsgButtons::YesNo);
+        QCOMPARE(box(1).icon, MsgIcon::Stop);
+        QVERIFY(box(1).noIsDefault);
+        if (yes) {
+            QCOMPARE(dialogs->boxes.size(), 3);
+            QCOMPARE(box(2).title, QStringLiteral("File Deleted"));
+            QCOMPARE(box(2).text, file + QStringLiteral("\r was Deleted!"));
+            QVERIFY(!QFile::exists(file));
+        } else {
+            QCOMPARE(dialogs->boxes.size(), 2);
+            QCOMPARE(contents(file), QByteArray("far away"));
+        }
+        verifyFinished();
+    }
+
+    // Move (and Copy) onto a symbolic link replace the file at the end of the link, on one
+    // file system and across two, keep the link, and the question names that file.
+    void ontoALinkTheLinksTargetIsReplaced_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::newRow("move, one file system") << "Move" << false;
+        QTest::newRow("move, across file systems") << "Move" << true;
+        QTest::newRow("copy, one file system") << "Copy" << false;
+        QTest::newRow("copy, across file systems") << "Copy" << true;
+    }
+    void ontoALinkTheLinksTargetIsReplaced()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, otherFileSystem);
+        std::unique_ptr<NativeTemporaryDir> there;
+        QString target = env->path(QStringLiteral("real/target.txt"));
+        QByteArray linkText = "real/target.txt";
+        if (otherFileSystem) {
+            const QString other = otherFileSystemFolder(env->folder());
+            if (other.isEmpty())
+                QSKIP("no second writable file system on this machine");
+            there = std::make_unique<NativeTemporaryDir>(other + QStringLiteral("/fernscope-filemaint-XXXXXX"));
+            QVERIFY(there->isValid());
+            target = there->filePath(QStringLiteral("target.txt"));
+            linkText = QFile::encodeName(target);
+        } else {
+            QVERIFY(QDir(env->folder()).mkdir(QStringLiteral("real")));
+        }
+        QVERIFY(rawWrite(QFile::encodeName(target), "old"));
+        QVERIFY(::symlink(linkText.constData(), QFile::encodeName(env->path("link.txt")).constData()) == 0);
+        env->touch(QStringLiteral("s.txt"), "source");
+        Filemaint* f = openWith(QStringLiteral("s.txt"));
+        choose(f, action.toLatin1().constData());
+        f->Text1[0]->setText(QStringLiteral("link.txt"));
+        dialogs->answers.enqueue(MsgResult::Yes);
+        f->Command1[0]->click();
+        QCOMPARE(box(0).title, QStringLiteral("Destination File Already Exists"));
+        QCOMPARE(box(0).text, target + QStringLiteral("\rReplace this file?"));
+        QCOMPARE(dialogs->boxes.size(), 2);
+        QCOMPARE(box(1).text, target + QStringLiteral("\r Replaced!"));
+        QCOMPARE(contents(target), QByteArray("source"));
+        QVERIFY(QFileInfo(env->path("link.txt")).isSymLink());
+        QCOMPARE(QFile::encodeName(QFile::symLinkTarget(env->path("link.txt"))), QFile::encodeName(QFileInfo(target).absoluteFilePath()));
+        QCOMPARE(QFile::exists(env->path("s.txt")), action == u"Copy");
         verifyFinished();
     }
 
@@ -402,6 +657,7 @@ private slots:
         QCOMPARE(starter.calls.size(), 1);
         QCOMPARE(starter.calls[0].program, env->path(QStringLiteral("$(touch x) -v.exe")));
         QVERIFY(starter.calls[0].arguments.isEmpty());
+        QCOMPARE(starter.calls[0].workingDirectory, env->folder());
         QVERIFY(dialogs->boxes.isEmpty());
         verifyFinished();
     }

@@ -38,11 +38,11 @@ public:
     }
 
     // The working folder and arguments name was started with; empty when it did not run
-    // within a few seconds.
+    // within 30 seconds (a bound only a program that never ran reaches on a loaded machine).
     QStringList waitForRun(const QString& name) const
     {
         QFile f(recordOf(name));
-        for (int i = 0; i < 100 && !f.exists(); ++i)
+        for (int i = 0; i < 600 && !f.exists(); ++i)
             QTest::qWait(50);
         if (!f.open(QIODevice::ReadOnly))
             return {};

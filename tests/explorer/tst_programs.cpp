@@ -3,6 +3,8 @@
 
 #include "fixtures.h"
 #include "mainwindowsession.h"
+#include "nativenames.h"
+#include "nativetree.h"
 #include "programrecorder.h"
 #include "programrules.h"
 #include "settingsstore.h"
@@ -10,6 +12,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace fern;
 using namespace fern::test;
@@ -215,6 +224,96 @@ private slots:
         QCOMPARE(started.first(), canonicalFolder());
         QCOMPARE(started.mid(1), expanded(arguments, file));
         QCOMPARE(dialogs->boxes.size(), 0);
+    }
+
+    // Starting a program sets the program's working folder; ours, which bare names must never
+    // depend on, stays as it was, whichever launcher started it.
+    void startingAProgramLeavesOurFolder_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("program");
+        const QByteArray text = "plain text";
+        QTest::newRow("editor of the type") << "notes.txt" << Settings{{"teditor", "myview"}} << "edit" << "myview";
+        QTest::newRow("tool of the extension") << "x.jpg" << Settings{{"adv2ext", "jpg"}, {"adv2", "tool2"}}
+                                               << "activate" << "tool2";
+        QTest::newRow("Tools menu") << "notes.txt" << Settings{{"adv1", "tool1"}} << "tool:6" << "tool1";
+        QTest::newRow("program run by edit") << "prog.exe" << Settings{{"runexecs", "1"}} << "edit" << "prog.exe";
+        QTest::newRow("program run by the viewer") << "prog.exe" << Settings{{"runexecs", "1"}, {"dblclk", "2"}}
+                                                   << "dblclk" << "prog.exe";
+    }
+    void startingAProgramLeavesOurFolder()
+    {
+        QFETCH(QString, file);
+        QFETCH(Settings, settings);
+        QFETCH(QString, command);
+        QFETCH(QString, program);
+        if (file.endsWith(u".exe"))
+            rec->add(file, env->path(file));
+        else
+            env->touch(file, "x");
+        store(settings);
+        start();
+        click(file);
+        const QString elsewhere = env->dir.path();
+        QVERIFY(QDir::setCurrent(elsewhere));
+        run(command);
+        const QStringList started = rec->waitForRun(program);
+        QVERIFY2(!started.isEmpty(), qPrintable(program + " did not run"));
+        QCOMPARE(started.first(), canonicalFolder());
+        QCOMPARE(currentFolder(), elsewhere);
+        QCOMPARE(dialogs->boxes.size(), 0);
+    }
+
+    // The bytes of the program's name, its working folder and its arguments arrive as they
+    // are, a byte that is no UTF-8 included; and the program is no child of ours for long.
+    void startKeepsTheBytesOfEveryName_data()
+    {
+        QTest::addColumn<bool>("onPath");
+        QTest::newRow("full path") << false;
+        QTest::newRow("bare name on the PATH") << true;
+    }
+    void startKeepsTheBytesOfEveryName()
+    {
+        QFETCH(bool, onPath);
+        NativeTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QByteArray root = QFile::encodeName(scratch.path());
+        const QByteArray bin = root + "/bin\xff", work = root + "/work\xff", record = root + "/record";
+        QVERIFY(::mkdir(bin.constData(), 0755) == 0 && ::mkdir(work.constData(), 0755) == 0);
+        const QByteArray program = bin + "/tool\xff";
+        const QByteArray script = "#!/bin/sh\nprintf '%s\\0' \"$(pwd -P)\" \"$@\" > '" + record + ".tmp' && mv -f '" +
+                                  record + ".tmp' '" + record + "'\n";
+        const int fd = ::open(program.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, script.constData(), size_t(script.size())), ssize_t(script.size()));
+        QVERIFY(::close(fd) == 0);
+        const QByteArray oldPath = qgetenv("PATH");
+        if (onPath)
+            qputenv("PATH", bin + ':' + oldPath);
+        auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+
+        const QByteArray lone = work + "/bad\xff.txt", replacement = "bad\xef\xbf\xbd.txt";
+        const QString before = currentFolder();
+        ProcessStarter starter;
+        starter.start({fromNativeName(onPath ? QByteArray("tool\xff") : program),
+                       {fromNativeName(lone), fromNativeName(replacement)},
+                       fromNativeName(work)});
+        QCOMPARE(currentFolder(), before);
+        // The starter's own child has ended and been collected: nothing is left to reap.
+        int status = 0;
+        QCOMPARE(::waitpid(-1, &status, WNOHANG), pid_t(-1));
+        QCOMPARE(errno, ECHILD);
+
+        QFile done(scratch.filePath(QStringLiteral("record")));
+        QTRY_VERIFY_WITH_TIMEOUT(done.exists(), 30000);
+        QVERIFY(done.open(QIODevice::ReadOnly));
+        char* real = ::realpath(work.constData(), nullptr);
+        QVERIFY(real);
+        const QByteArray expectedFolder(real);
+        std::free(real);
+        QCOMPARE(done.readAll(), expectedFolder + '\0' + lone + '\0' + replacement + '\0');
     }
 
     // A name that a shell would take apart arrives whole, and nothing else runs.

@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "iconfile.h"
 #include "nativenames.h"
+#include "nativetree.h"
 #include "picture.h"
 
 #include <QTemporaryDir>
@@ -66,7 +67,7 @@ private slots:
 
     void filesNamedInOtherEncodingsAreListedOpenedAndWritten()
     {
-        QTemporaryDir dir;
+        NativeTemporaryDir dir;
         const QByteArray folder = QFile::encodeName(dir.path());
         const QByteArray icoName("\xff-icon.ico"), bmpName("caf\xe9.bmp"), textName("ok-\xc3\xa9.txt");
         QVERIFY(createRaw(folder + '/' + icoName, makeIco({icoImage(solidImage(32, 32, qRgb(1, 2, 3)), 24)})));
@@ -100,7 +101,7 @@ private slots:
 
     void currentFolderKeepsItsBytes()
     {
-        QTemporaryDir dir;
+        NativeTemporaryDir dir;
         const QByteArray odd = QFile::encodeName(dir.path()) + "/dir-\xff";
         QCOMPARE(::mkdir(odd.constData(), 0755), 0);
         const QString before = currentFolder();
