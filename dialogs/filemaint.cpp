@@ -1,7 +1,6 @@
 #include "filemaint.h"
 
 #include "apperror.h"
-#include "chosenname.h"
 #include "dialoggeometry.h"
 #include "dialogseam.h"
 #include "fileactions.h"
@@ -203,7 +202,7 @@ void Filemaint::Command2_Click(int index)
         if (!chosen)
             return;
         // The name as the file system spells it: it is the file that is acted on.
-        const std::optional<QString> name = chosenFileName(*chosen);
+        const std::optional<QString> name = recoverNativePath(*chosen);
         if (!name) {
             msgbox(*chosen + CR + QStringLiteral("More than one file has this name as the file requester shows it.") +
                        CR + QStringLiteral("Select the file in the main window's file list instead."),
