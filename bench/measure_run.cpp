@@ -1,5 +1,6 @@
 // measure_run PROGRAM [ARG...]: runs the program once, its output discarded, and prints
-// "<wall nanoseconds> <peak resident kB> <exit status>" of that run.
+// "<wall nanoseconds> <peak resident kB> <exit status> <processor nanoseconds>" of that run
+// (processor time: the child's user and system time).
 //
 // The program is started from this small process rather than from the benchmark: a child's
 // peak resident set counts the memory of the process it was forked from (and the peak of the
@@ -34,7 +35,9 @@ int main(int argc, char** argv)
     if (::wait4(pid, &status, 0, &usage) != pid)
         return 2;
     const auto wall = std::chrono::steady_clock::now() - start;
-    std::printf("%lld %ld %d\n", static_cast<long long>(std::chrono::nanoseconds(wall).count()), usage.ru_maxrss,
-                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    const long long cpu = (static_cast<long long>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000000LL +
+                          (static_cast<long long>(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000LL;
+    std::printf("%lld %ld %d %lld\n", static_cast<long long>(std::chrono::nanoseconds(wall).count()), usage.ru_maxrss,
+                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), cpu);
     return 0;
 }

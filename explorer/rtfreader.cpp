@@ -530,6 +530,10 @@ private:
             return;
         }
         if (w == "u") {
+            // A 16-bit code, signed or not; a number beyond that names no character, and the
+            // fallback that follows shows instead, as in a reader that does not know \u.
+            if (!hasParam || p < -32768 || p > 65535)
+                return;
             emitChar(char16_t(p < 0 ? p + 65536 : p));
             skipFallback_ = st().uc;
             return;

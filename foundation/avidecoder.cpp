@@ -94,8 +94,10 @@ struct AviDecoder::State {
                 avcodec_send_packet(codec.get(), nullptr);  // the frames still held come out
                 continue;
             }
-            if (packet->stream_index == stream)
-                avcodec_send_packet(codec.get(), packet.get());  // a damaged packet is skipped
+            // A damaged packet is skipped. So is one cut short by the end of the file: decoded,
+            // it would show part of a frame over the one before, a picture the file never held.
+            if (packet->stream_index == stream && !(packet->flags & AV_PKT_FLAG_CORRUPT))
+                avcodec_send_packet(codec.get(), packet.get());
             av_packet_unref(packet.get());
         }
     }

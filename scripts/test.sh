@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the packages, builds everything twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole test suite on both builds, headless.
+# Tests are asked for explicitly, and a build tree that holds none fails rather than passing
+# by running nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFERNSCOPE_TESTS=ON
 cmake --build build -j "$jobs"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERNSCOPE_SANITIZE=ON -DFERNSCOPE_BENCH=OFF
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERNSCOPE_SANITIZE=ON -DFERNSCOPE_BENCH=OFF -DFERNSCOPE_TESTS=ON
 cmake --build build-asan -j "$jobs"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "$jobs"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --no-tests=error --output-on-failure -j "$jobs"

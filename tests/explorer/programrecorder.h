@@ -4,6 +4,7 @@
 // recorder lives, so that programs named in settings are found there.
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,11 +39,12 @@ public:
     }
 
     // The working folder and arguments name was started with; empty when it did not run
-    // within 30 seconds (a bound only a program that never ran reaches on a loaded machine).
+    // within a minute, which only a program that never started takes on a loaded machine.
     QStringList waitForRun(const QString& name) const
     {
         QFile f(recordOf(name));
-        for (int i = 0; i < 600 && !f.exists(); ++i)
+        QDeadlineTimer deadline(60000);
+        while (!f.exists() && !deadline.hasExpired())
             QTest::qWait(50);
         if (!f.open(QIODevice::ReadOnly))
             return {};

@@ -167,8 +167,12 @@ private slots:
         QTest::newRow("never closed") << QByteArray("{\\rtf1 {{{ a") << QStringLiteral(" a");
         QTest::newRow("field result kept") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}")
                                            << QStringLiteral("link");
+        // A \\u beyond 16 bits names no character: its fallback shows instead.
         QTest::newRow("huge numbers") << QByteArray("{\\rtf1\\fs99999999999999999999 x\\u99999999999 y}")
-                                      << QString("x") + QChar(char16_t(2147483647 % 65536)) + QString();
+                                      << QStringLiteral("xy");
+        QTest::newRow("\\u past 16 bits") << QByteArray("{\\rtf1 a\\u65536?b\\u-32769?c}") << QStringLiteral("a?b?c");
+        QTest::newRow("\\u at the 16-bit ends") << QByteArray("{\\rtf1 \\u65535?\\u-32768?}")
+                                              << QString(QChar(0xFFFF)) + QChar(0x8000);
     }
     void charactersAndCodePages()
     {
@@ -176,11 +180,13 @@ private slots:
         QFETCH(QString, text);
         QTextDocument doc;
         readRtf(rtf, &doc);
-        if (QTest::currentDataTag() == QByteArray("huge numbers")) {
-            QVERIFY(doc.toPlainText().startsWith("x"));  // read, not crashed; the rest is unspecified
-            return;
-        }
         QCOMPARE(doc.toPlainText(), text);
+        if (QTest::currentDataTag() == QByteArray("huge numbers")) {
+            // The size is held to the largest the reader draws (1638 points), not taken as is.
+            QTextCursor c(&doc);
+            c.setPosition(1);
+            QCOMPARE(c.charFormat().fontPointSize(), 1638.0);
+        }
     }
 
     void hiddenText_data()

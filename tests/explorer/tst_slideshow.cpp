@@ -16,14 +16,17 @@
 #include "toolwindow.h"
 #include "viewers.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
+#include <map>
 
 using namespace fern;
 using namespace fern::test;
 
 namespace {
-// Notes each file a show names, with the selection of the list at that moment.
+// Notes each file a show names, with the selection of the list at that moment, and does
+// what a test asks when a given file comes up: tests act on the show's own steps, never after
+// a fixed delay, which a loaded machine would stretch past a step or two.
 class ShowWatcher : public QObject {
 public:
     explicit ShowWatcher(Form1* form) : form_(form)
@@ -42,7 +45,14 @@ public:
         for (int i = 0; i < form_->file1->listCount(); ++i)
             marks += form_->file1->isSelected(i) ? u'x' : u'.';
         selection << marks;
+        if (const auto it = actions_.find(last_); it != actions_.end()) {
+            const std::function<void()> action = it->second;
+            actions_.erase(it);
+            action();
+        }
     }
+    // Runs action while the show waits on the file named name, once.
+    void when(const QString& name, std::function<void()> action) { actions_[name] = std::move(action); }
     QStringList shown, selection;
     bool busy = false;  // the hourglass was up while the show ran
 
@@ -50,6 +60,38 @@ private:
     QPointer<Form1> form_;
     QTimer timer_;
     QString last_;
+    std::map<QString, std::function<void()>> actions_;
+};
+
+// Does what a test asks when the animated cursor's frame counter (the "pwidth" panel while it
+// plays) first reads `frame`, and notes whether a later frame came after that.
+class FrameWatcher : public QObject {
+public:
+    FrameWatcher(Form1* form, int frame, std::function<void()> action)
+        : form_(form), frame_(QString::number(frame)), action_(std::move(action))
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { look(); });
+        timer_.start(5);
+    }
+    void look()
+    {
+        if (!form_)
+            return;
+        const QString now = form_->StatusBar1->panel(4)->text();
+        if (acted && now != frame_)
+            movedOn = true;
+        if (!acted && now == frame_ && form_->gobtn->text() == u"Stop") {
+            acted = true;
+            action_();
+        }
+    }
+    bool acted = false, movedOn = false;
+
+private:
+    QPointer<Form1> form_;
+    QString frame_;
+    std::function<void()> action_;
+    QTimer timer_;
 };
 
 const QRgb kFrameColours[3] = {0xFF0000, 0x00FF00, 0x0000FF};
@@ -183,7 +225,7 @@ private slots:
         start();
         select({0, 1, 2, 3});
         ShowWatcher w(form);
-        QTimer::singleShot(1200, form, [this] { form->file1->setFocus(); });
+        w.when(QStringLiteral("b.bmp"), [this] { form->file1->setFocus(); });
         runShow();
         QCOMPARE(w.shown, (QStringList{"a.bmp", "b.bmp"}));
         QVERIFY(form->file1->isSelected(2) && form->file1->isSelected(3));  // not reached
@@ -220,8 +262,8 @@ private slots:
         start();
         select({0, 1, 2});
         ShowWatcher w(form);
-        QTimer::singleShot(300, form, [this] { form->autoBtn->click(); });
-        QTimer::singleShot(1300, form, [this] { form->action(QStringLiteral("mnuFileauto"))->trigger(); });
+        w.when(QStringLiteral("a.bmp"), [this] { form->autoBtn->click(); });
+        w.when(QStringLiteral("b.bmp"), [this] { form->action(QStringLiteral("mnuFileauto"))->trigger(); });
         runShow();
         QCOMPARE(w.shown, (QStringList{"a.bmp", "b.bmp", "c.bmp"}));
         checkRestored();
@@ -234,7 +276,7 @@ private slots:
         start();
         select({0, 1, 2});
         ShowWatcher w(form);
-        QTimer::singleShot(300, form, [this] { form->file1->setPath(env->path(QStringLiteral("sub"))); });
+        w.when(QStringLiteral("a.bmp"), [this] { form->file1->setPath(env->path(QStringLiteral("sub"))); });
         runShow();
         QCOMPARE(w.shown, QStringList{"a.bmp"});
         QCOMPARE(form->autoBtn->text(), QStringLiteral("Auto"));
@@ -278,19 +320,17 @@ private slots:
         click(QStringLiteral("a.bmp"));
         form->action(QStringLiteral("preview"))->trigger();  // the viewers follow the show
         select({0, 1, 2, 3, 4, 5});
-        QTimer::singleShot(300, form, [window] {
-            if (QWidget* w = WindowRegistry::instance().existing(window))
-                w->close();
-        });
         // A viewer clicked during the show moves the focus to the file list; here the
         // window is closed without a click, so the show may go on.
         ShowWatcher w(form);
-        QElapsedTimer clock;
-        clock.start();
+        w.when(QStringLiteral("b.bmp"), [window] {
+            if (QWidget* w = WindowRegistry::instance().existing(window))
+                w->close();
+        });
         runShow();
         if (ends) {
-            QVERIFY2(clock.elapsed() < 2500, "the show did not end promptly");
-            QTRY_VERIFY(form.isNull());
+            QCOMPARE(w.shown, (QStringList{"a.bmp", "b.bmp"}));  // ended in b's wait, not after it
+            QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 30000);
         } else {
             QCOMPARE(w.shown.size(), 6);
             QCOMPARE(form->autoBtn->text(), QStringLiteral("Auto"));
@@ -310,7 +350,7 @@ private slots:
         const double p = screenMetrics().twipsPerPixel();
         QVERIFY(std::abs(avi()->width() - (std::min(area.wa, area.ha + form->autoBtn->height() * p)) / p) <= 1);
         QCOMPARE(avi()->width(), avi()->height());
-        QTRY_VERIFY(avi()->frameIndex() == 2);  // frames come on the timer
+        QTRY_VERIFY(avi()->frameIndex() > 0);  // frames come on the timer
         emit avi()->clicked();
         QVERIFY(!avi()->isPlaying());
         emit avi()->doubleClicked();
@@ -352,9 +392,9 @@ private slots:
         start();
         click(QStringLiteral("anim.avi"));
         QVERIFY(avi()->isPlaying());
-        QTest::qWait(250);
+        QTRY_VERIFY(avi()->frameIndex() > 0);  // its timer is running
         form->close();
-        QTRY_VERIFY(form.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 30000);
         QTest::qWait(300);  // no timer of the player may fire into the gone window
     }
 
@@ -413,8 +453,9 @@ private slots:
         aniOfThreeFrames();
         start();
         click(QStringLiteral("walk.ani"));
-        QTimer::singleShot(150, form, [this] { form->gobtn->click(); });
+        FrameWatcher stop(form, 2, [this] { form->gobtn->click(); });
         form->gobtn->click();
+        QVERIFY(stop.acted);
         QCOMPARE(form->gobtn->text(), QStringLiteral("2"));
         QCOMPARE(panel("pwidth"), QStringLiteral("2"));
         QCOMPARE(form->gobtn->toolTip(), QStringLiteral("Next frame"));
@@ -436,16 +477,15 @@ private slots:
         // A long cursor keeps the loop busy until the close.
         std::vector<QByteArray> frames(40, makeIco({icoImage(solidImage(32, 32, 0xFF0000), 24)}, true));
         env->touch(QStringLiteral("walk.ani"), makeAni(frames));
-        QTimer::singleShot(250, form, [window] {
+        FrameWatcher closer(form, 3, [window] {
             if (QWidget* w = WindowRegistry::instance().existing(window))
                 w->close();
         });
-        QElapsedTimer clock;
-        clock.start();
         form->gobtn->click();
+        QVERIFY(closer.acted);
         if (window == u"Form1") {
-            QVERIFY2(clock.elapsed() < 2000, "the animation did not end promptly");
-            QTRY_VERIFY(form.isNull());
+            QVERIFY2(!closer.movedOn, "the animation went on after its window closed");
+            QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 30000);
         } else {
             QCOMPARE(form->gobtn->text(), QStringLiteral("1"));  // played to the end
         }

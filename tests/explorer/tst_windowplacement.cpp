@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <cstdio>
 #include <QScreen>
 #include <QtTest>
 
@@ -81,11 +82,6 @@ class TestWindowPlacement : public QObject, protected MainWindowSession {
     }
 
 private slots:
-    void initTestCase()
-    {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            QSKIP("needs an X server with a window manager (scripts/x11-smoke.sh)");
-    }
     void init() { beginSession(); }
     void cleanup() { endSession(); }
 
@@ -143,5 +139,18 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowPlacement)
+// Without an X server there is nothing to check: the whole program reports itself skipped
+// (77) rather than passing with every case skipped.
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "needs an X server with a window manager (scripts/x11-smoke.sh); skipped\n");
+        return 77;
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestWindowPlacement test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_windowplacement.moc"

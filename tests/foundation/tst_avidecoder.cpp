@@ -4,6 +4,7 @@
 #include "apperror.h"
 #include "avidecoder.h"
 #include "avifixtures.h"
+#include "faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,31 @@ bool near(QRgb a, QColor b, int tolerance)
            std::abs(qBlue(a) - b.blue()) <= tolerance;
 }
 QRgb middle(const QImage& img) { return img.pixel(img.width() / 2, img.height() / 2); }
+
+quint32 le32(const QByteArray& b, qsizetype at)
+{
+    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 | quint32(uchar(b[at + 2])) << 16 |
+           quint32(uchar(b[at + 3])) << 24;
+}
+// The video frames of an AVI file whose chunks lie whole within its first `kept` bytes: the
+// chunks of its "movi" list are walked as the format lays them out, one after another.
+int wholeFramesWithin(const QByteArray& avi, qsizetype kept)
+{
+    const qsizetype movi = avi.indexOf("movi");
+    if (movi < 0 || movi + 4 > kept)
+        return 0;
+    int frames = 0;
+    for (qsizetype at = movi + 4; at + 8 <= avi.size();) {
+        const QByteArray id = avi.mid(at, 4);
+        if (id == "idx1")
+            break;
+        const qsizetype end = at + 8 + qsizetype(le32(avi, at + 4));
+        if ((id.endsWith("dc") || id.endsWith("db")) && end <= kept)
+            ++frames;
+        at = end + (end & 1);
+    }
+    return frames;
+}
 
 QByteArray bytesOf(const QString& path)
 {
@@ -148,46 +174,66 @@ private slots:
         }
     }
 
+    // Read by a user whom the permissions bind (root reads any file).
     void unreadableFile()
     {
-        if (::geteuid() == 0)
-            QSKIP("root reads any file");
-        const QString path = dir.filePath(QStringLiteral("locked.avi"));
+        QTemporaryDir where;
+        const QString path = where.filePath(QStringLiteral("locked.avi"));
         QVERIFY(QFile::copy(made(QStringLiteral("rawvideo")), path));
-        QFile::setPermissions(path, QFileDevice::Permissions());
-        try {
-            AviDecoder avi(path);
-            QFAIL("opened");
-        } catch (const AppError& e) {
-            QCOMPARE(e.number(), int(err::PermissionDenied));
-        }
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        QVERIFY(handToUnprivileged(where.path()));
+        const QString failure = runUnprivileged([&]() -> QString {
+            try {
+                AviDecoder avi(path);
+                return QStringLiteral("opened");
+            } catch (const AppError& e) {
+                return e.number() == int(err::PermissionDenied) ? QString() : QStringLiteral("error %1").arg(e.number());
+            }
+        });
+        QCOMPARE(failure, QString());
     }
 
-    // Cut short: either refused, or the frames that are there play round without end.
+    // Cut short: the frames that are there whole play round without end, first to last; a
+    // file cut before its first whole frame is refused as no picture.
     void truncatedFiles_data()
     {
         QTest::addColumn<QString>("codec");
         QTest::addColumn<double>("kept");
+        QTest::addColumn<int>("tolerance");
+        // kept: the part of the frame data left; below 0, the headers are cut in half.
         for (const char* codec : {"rawvideo", "msvideo1"})
-            for (double kept : {0.05, 0.3, 0.6, 0.9})
-                QTest::addRow("%s %.0f%%", codec, kept * 100) << QString::fromLatin1(codec) << kept;
+            for (double kept : {-0.5, 0.0, 0.3, 0.6, 0.9, 1.0})
+                QTest::addRow("%s %s", codec,
+                              kept < 0 ? "headers cut" : qPrintable(QStringLiteral("%1% of the frames").arg(kept * 100)))
+                    << QString::fromLatin1(codec) << kept << (codec == QByteArray("rawvideo") ? 0 : 8);
     }
     void truncatedFiles()
     {
         QFETCH(QString, codec);
         QFETCH(double, kept);
+        QFETCH(int, tolerance);
         const QByteArray whole = bytesOf(made(codec));
         QVERIFY(!whole.isEmpty());
+        // The frame data runs from the "movi" list's type to the index after it.
+        const qsizetype movi = whole.indexOf("movi"), index = whole.lastIndexOf("idx1");
+        QVERIFY(movi > 0 && index > movi);
+        const qsizetype cut = kept < 0 ? movi / 2 : movi + 4 + qsizetype((index - movi - 4) * kept);
+        const int frames = wholeFramesWithin(whole, cut);
         const QString path = dir.filePath(QStringLiteral("cut.avi"));
-        writeBytes(path, whole.left(qsizetype(whole.size() * kept)));
+        writeBytes(path, whole.left(cut));
         try {
             AviDecoder avi(path);
-            for (int i = 0; i < 12; ++i)
-                if (!avi.next())
-                    break;
-            QVERIFY(avi.frameIndex() >= 0 && avi.frameIndex() < kColours.size());
+            QVERIFY2(frames > 0, "opened without a whole frame");
+            for (int step = 0; step < 3 * frames; ++step) {
+                const int expected = step % frames;
+                QCOMPARE(avi.frameIndex(), expected);
+                QVERIFY2(near(middle(avi.frame()), kColours[expected], tolerance),
+                         qPrintable(QStringLiteral("step %1: %2").arg(step).arg(middle(avi.frame()), 8, 16)));
+                QVERIFY(avi.next());
+            }
         } catch (const AppError& e) {
             QCOMPARE(e.number(), int(err::InvalidPicture));
+            QCOMPARE(frames, 0);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "apperror.h"
 #include "atomicfile.h"
+#include "faults.h"
 #include "fixtures.h"
 #include "icoreader.h"
 #include "picture.h"
@@ -167,6 +168,51 @@ private slots:
         QVERIFY(groupSet || before.st_gid == ::getegid());
         QVERIFY(after.st_ino != before.st_ino);  // replaced, not rewritten in place
         QFile f(where.filePath("kept.bin"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("new contents"));
+    }
+
+    // Written by a user who is not in the file's group: the group cannot be kept, so the new
+    // file is the writer's group and what the old group might do, it may not.
+    void aGroupThatCannotBeKeptLosesItsRights_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("executable 0755") << 0755 << 0705;
+        QTest::newRow("shared 0664") << 0664 << 0604;
+        QTest::newRow("read-only 0444") << 0444 << 0404;
+    }
+    void aGroupThatCannotBeKeptLosesItsRights()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, expected);
+        // Only root can give a file a group that its owner is not in.
+        if (::geteuid() != 0)
+            QSKIP("needs root to make a file of a group its writer is not in");
+        QTemporaryDir where;
+        const QString file = where.filePath("grouped.bin");
+        const QByteArray path = QFile::encodeName(file);
+        writeFileAtomically(file, "old");
+        QVERIFY(handToUnprivileged(where.path()));
+        QCOMPARE(::chown(path.constData(), kUnprivilegedUid, 0), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+        const QString failure = runUnprivileged([&]() -> QString {
+            try {
+                writeFileAtomically(file, "new contents");
+            } catch (const AppError& e) {
+                return QStringLiteral("not written: %1").arg(e.number());
+            }
+            struct stat after;
+            if (::stat(path.constData(), &after) != 0)
+                return QStringLiteral("gone");
+            if (after.st_gid != ::getegid())
+                return QStringLiteral("group %1, not the writer's").arg(after.st_gid);
+            if ((after.st_mode & 07777) != mode_t(expected))
+                return QStringLiteral("mode %1").arg(after.st_mode & 07777, 0, 8);
+            return QString();
+        });
+        QCOMPARE(failure, QString());
+        QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("new contents"));
     }
