@@ -5,14 +5,13 @@
 #include "avidecoder.h"
 #include "avifixtures.h"
 #include "faults.h"
+#include "faults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fern;
@@ -119,25 +118,16 @@ private slots:
     {
         const QString path = dir.filePath(QStringLiteral("large.avi"));
         QVERIFY(makeAvi(path, {QColor(255, 0, 0)}, QStringLiteral("mjpeg"), 5, QSize(4800, 4800)));
-        const pid_t child = ::fork();
-        if (child == 0) {
-            int code = 0;
+        const ChildOutcome run = runInChild([&] {
             try {
                 AviDecoder avi(path);
-                code = 2;  // opened, with its frame decoded whole
+                return 2;  // opened, with its frame decoded whole
             } catch (const AppError& e) {
-                code = e.number() == err::InvalidPicture ? 0 : 3;
-            } catch (...) {
-                code = 4;
+                return e.number() == err::InvalidPicture ? 0 : 3;
             }
-            ::_exit(code);
-        }
-        int status = 0;
-        rusage usage{};
-        QCOMPARE(::wait4(child, &status, 0, &usage), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
-        const long peakMb = usage.ru_maxrss / 1024;
+        });
+        QCOMPARE(run.exitCode, 0);
+        const long peakMb = run.peakMb;
         QVERIFY2(peakMb < 400, qPrintable(QStringLiteral("%1 MB at the peak").arg(peakMb)));
     }
 

@@ -1,4 +1,5 @@
 #include "apperror.h"
+#include "faults.h"
 #include "fixtures.h"
 #include "formatfixtures.h"
 #include "picture.h"
@@ -7,9 +8,6 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QtTest>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace fern;
 using namespace fern::test;
@@ -101,25 +99,16 @@ private slots:
             huge[sof + 11 + 3 * c] = 0x11;
         QCOMPARE(jpegCoefficientBytes(ByteView(huge.constData(), size_t(huge.size()))).value(),
                  int64_t(3) * 8192 * 8192 * 2);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            int code = 0;
+        const ChildOutcome run = runInChild([&] {
             try {
                 decodePicture(huge, QSize(64, 64));
-                code = 2;
+                return 2;
             } catch (const AppError& e) {
-                code = e.number() == err::InvalidPicture ? 0 : 3;
-            } catch (...) {
-                code = 4;
+                return e.number() == err::InvalidPicture ? 0 : 3;
             }
-            ::_exit(code);
-        }
-        int status = 0;
-        rusage usage{};
-        QCOMPARE(::wait4(child, &status, 0, &usage), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
-        const long peakMb = usage.ru_maxrss / 1024;
+        });
+        QCOMPARE(run.exitCode, 0);
+        const long peakMb = run.peakMb;
         QVERIFY2(peakMb < 250, qPrintable(QStringLiteral("%1 MB at the peak").arg(peakMb)));
     }
 

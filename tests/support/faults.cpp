@@ -8,6 +8,7 @@
 #include <ftw.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +114,26 @@ QString runUnprivileged(const std::function<QString()>& body)
     if (WIFSIGNALED(status))
         return QStringLiteral("the child died of signal %1").arg(WTERMSIG(status));
     return QString::fromUtf8(message);
+}
+
+ChildOutcome runInChild(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        int code = 125;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    rusage usage{};
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss / 1024};
 }
 
 }  // namespace fern::test
