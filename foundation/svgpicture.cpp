@@ -65,26 +65,41 @@ bool entitiesAreTame(const QXmlStreamReader& xml, const QByteArray& bytes)
     return true;
 }
 
+// What the embedded pictures of one drawing may take together once Qt SVG has decoded them,
+// which it does in full as it reads the drawing: a few bytes each may declare 5000 x 5000.
+constexpr int64_t kEmbeddedBytes = int64_t(256) * 1024 * 1024;
+
 // An embedded picture must be a bitmap by its own signature: Qt would take any format it
-// can guess, an SVG included, which would then be read without these checks.
-bool embeddedBitmapIsSafe(QStringView uri)
+// can guess, an SVG included, which would then be read without these checks. Its declared
+// size, and a progressive JPEG's coefficients, are taken from bytesLeft.
+bool embeddedBitmapIsSafe(QStringView uri, int64_t& bytesLeft)
 {
     const qsizetype comma = uri.indexOf(u',');
     if (comma < 0 || !uri.left(comma).endsWith(QStringLiteral(";base64"), Qt::CaseInsensitive))
         return false;
     const QByteArray data = QByteArray::fromBase64(uri.mid(comma + 1).toLatin1());
-    return rasterFormatOf(ByteView(data.constData(), size_t(data.size()))) != nullptr;
+    const ByteView view(data.constData(), size_t(data.size()));
+    const char* format = rasterFormatOf(view);
+    if (!format)
+        return false;
+    const std::optional<QSize> size = qtBitmapSize(data, format);
+    if (!size)
+        return false;
+    bytesLeft -= int64_t(size->width()) * size->height() * 4;
+    if (qstrcmp(format, "jpeg") == 0)
+        bytesLeft -= jpegCoefficientBytes(view).value_or(0);
+    return bytesLeft >= 0;
 }
 
 // A reference stays inside the file: a fragment of this document, or an embedded bitmap.
 // Links of <a> elements are not followed by the player and stay allowed.
-bool referenceIsSafe(QStringView element, QStringView value)
+bool referenceIsSafe(QStringView element, QStringView value, int64_t& embeddedBytesLeft)
 {
     const QStringView v = value.trimmed();
     if (element == QLatin1String("a") || v.startsWith(u'#'))
         return true;
     if (v.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
-        return embeddedBitmapIsSafe(v);
+        return embeddedBitmapIsSafe(v, embeddedBytesLeft);
     return false;
 }
 
@@ -95,6 +110,7 @@ Scan scan(const QByteArray& bytes)
     QXmlStreamReader xml(bytes);
     bool rootSeen = false;
     int elements = 0, depth = 0;
+    int64_t embeddedBytesLeft = kEmbeddedBytes;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
@@ -108,7 +124,7 @@ Scan scan(const QByteArray& bytes)
             if (++elements > kMaxElements || ++depth > kMaxDepth)
                 return Scan::Refused;
             for (const QXmlStreamAttribute& a : xml.attributes()) {
-                if (a.name() == QLatin1String("href") && !referenceIsSafe(xml.name(), a.value()))
+                if (a.name() == QLatin1String("href") && !referenceIsSafe(xml.name(), a.value(), embeddedBytesLeft))
                     return Scan::Refused;
             }
             break;

@@ -1,4 +1,5 @@
 #include "apperror.h"
+#include "faults.h"
 #include "fixtures.h"
 #include "formatfixtures.h"
 #include "picture.h"
@@ -115,6 +116,34 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QCOMPARE(failureNumber(bytes), 481);
+    }
+
+    // Qt SVG decodes every embedded picture in full as it reads the drawing. Twelve JPEGs of a
+    // few bytes each declaring 5000 x 5000 took 1.39 GB; such a drawing is refused from its
+    // pictures' headers, in a child whose peak memory the parent reads. One modest picture
+    // still shows.
+    void embeddedPicturesAreHeldToOneBudget()
+    {
+        QByteArray jpeg = encodeWithQt(solidImage(16, 16, qRgb(0, 200, 0)), "jpeg", 50);
+        const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+        QVERIFY(sof > 0);
+        for (int at : {5, 7}) {  // height, width
+            jpeg[sof + at] = char(5000 >> 8);
+            jpeg[sof + at + 1] = char(5000 & 0xFF);
+        }
+        const QString uri = QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64());
+        QString images;
+        for (int i = 0; i < 12; ++i)
+            images += QStringLiteral("<image x='%1' width='8' height='8' xlink:href='%2'/>").arg(i * 8).arg(uri);
+        const QByteArray many = makeSvg("0 0 96 8", images);
+        const ChildOutcome run = runInChild([&] { return failureNumber(many) == 481 ? 0 : 2; });
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.peakMb < 300, qPrintable(QStringLiteral("%1 MB at the peak").arg(run.peakMb)));
+
+        const QByteArray one = makeSvg(
+            "0 0 96 48", QStringLiteral("<image width='96' height='48' xlink:href='%1'/>").arg(pngDataUri(solidImage(96, 48, qRgb(0, 0, 255)))));
+        const QImage shown = decodePicture(one).render(QSize(96, 48), 0xFFFFFF);
+        QCOMPARE(shown.pixel(48, 24) & 0xFFFFFF, 0x0000FFu);
     }
 
     void referencesOutsideTheFileAreRefusedUnread_data()
