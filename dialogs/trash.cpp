@@ -44,7 +44,7 @@ bool ensureFolder(const QByteArray& path)
     return errno == EEXIST && ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The home trash and its missing parents, made private as the specification asks.
+// The home trash and its missing parents, made private (0700) so that no other user reads them.
 bool ensureHomeTrash(const QByteArray& trash)
 {
     struct stat st {};

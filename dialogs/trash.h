@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's trash, as the freedesktop.org trash specification lays it out, so that the
+// The desktop's trash, in the freedesktop.org layout that Linux desktops share, so that the
 // desktop's file manager lists what was deleted here and can put it back. A file goes to a
 // trash on its own file system, never by copying: the home trash ($XDG_DATA_HOME/Trash) for
 // a file on the home trash's file system, else a trash at the top of the file's own mount,
