@@ -258,6 +258,14 @@ std::optional<QRect> GdiPlayer::targetRect(const QRectF& logical) const
     return QRect(left, top, right - left, bottom - top);
 }
 
+QPainterPath GdiPlayer::targetPolygon(const QRectF& logical) const
+{
+    QPainterPath p;
+    p.addPolygon(toTarget().map(QPolygonF(logical.normalized())));
+    p.closeSubpath();
+    return p;
+}
+
 void GdiPlayer::limitClip()
 {
     // A clip of a thousand pieces draws no differently to the eye than its outline; beyond
@@ -296,10 +304,7 @@ void GdiPlayer::intersectClip(const QRectF& logical)
         s_.clipKind = State::Clip::Rects;
         limitClip();
     } else {
-        QPainterPath p;
-        p.addPolygon(toTarget().map(QPolygonF(logical.normalized())));
-        p.closeSubpath();
-        intersectClipPath(p);
+        intersectClipPath(targetPolygon(logical));
     }
     applyClip();
 }
@@ -313,9 +318,7 @@ void GdiPlayer::excludeClip(const QRectF& logical)
         s_.clipKind = State::Clip::Rects;
         limitClip();
     } else {
-        QPainterPath p;
-        p.addPolygon(toTarget().map(QPolygonF(logical.normalized())));
-        p.closeSubpath();
+        const QPainterPath p = targetPolygon(logical);
         QPainterPath base;
         if (s_.clipKind == State::Clip::None)
             base.addRect(QRectF(everywhere));

@@ -160,6 +160,8 @@ private:
     void applyClip();
     // The logical rectangle on the target as whole pixels, when the transform keeps it upright.
     std::optional<QRect> targetRect(const QRectF& logical) const;
+    // The logical rectangle on the target, whatever the transform makes of it.
+    QPainterPath targetPolygon(const QRectF& logical) const;
     void intersectClipPath(const QPainterPath& target);
     void limitClip();
     void drawShape(const QPainterPath& path, bool fill, bool stroke);
