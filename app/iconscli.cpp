@@ -59,6 +59,8 @@ int list(const QStringList& files, QTextStream& out, QTextStream& err)
     return status;
 }
 
+constexpr int kDecodeCheckSide = 1024;
+
 QString pictureLine(const QString& f, const Picture& p)
 {
     const QSize px(himetricToPixels(p.himetric().width(), 96.0), himetricToPixels(p.himetric().height(), 96.0));
@@ -93,8 +95,11 @@ QString probedLine(const QString& f)
     return pictureLine(f, picture);
 }
 
-// Without --decode the headers answer; with it every picture is decoded whole, which tells
-// whether its pixels can be read.
+// Without --decode the headers answer; with it every picture's pixels are decoded, which tells
+// whether they can be read. Bitmaps larger than a screen are decoded reduced, as the preview
+// decodes them, which finds the same faults as a whole decode (all the compressed data is
+// still decoded, and stored rows must all be there) without a few bytes that claim a huge
+// picture making the check hold it whole.
 int probe(QStringList files, QTextStream& out, QTextStream& err)
 {
     const bool decode = !files.isEmpty() && files.first() == QStringLiteral("--decode");
@@ -109,7 +114,7 @@ int probe(QStringList files, QTextStream& out, QTextStream& err)
     int status = 0;
     for (const QString& f : files) {
         try {
-            out << (decode ? pictureLine(f, loadPicture(f)) : probedLine(f));
+            out << (decode ? pictureLine(f, loadPicture(f, QSize(kDecodeCheckSide, kDecodeCheckSide))) : probedLine(f));
         } catch (const AppError& e) {
             err << shown(f) << ": " << e.number() << ' ' << e.description() << '\n';
             status = 1;

@@ -4,9 +4,11 @@
 
 namespace fern {
 
-BoxReducer::BoxReducer(int sourceWidth, int sourceHeight, int factor)
+BoxReducer::BoxReducer(int sourceWidth, int sourceHeight, int factor, Order order)
     : factor_(factor),
       width_(sourceWidth / factor),
+      height_(sourceHeight),
+      order_(order),
       out_(sourceWidth / factor, sourceHeight / factor, QImage::Format_ARGB32),
       sums_(size_t(sourceWidth / factor) * 4)
 {
@@ -14,8 +16,10 @@ BoxReducer::BoxReducer(int sourceWidth, int sourceHeight, int factor)
 
 void BoxReducer::addRow(const QRgb* line)
 {
-    const int y = row_ / factor_;
-    if (out_.isNull() || y >= out_.height())
+    const int source = order_ == TopDown ? row_ : height_ - 1 - row_;
+    ++row_;
+    const int y = source / factor_;
+    if (out_.isNull() || source < 0 || y >= out_.height())
         return;
     for (int x = 0; x < width_; ++x) {
         uint64_t* s = &sums_[size_t(x) * 4];
@@ -27,7 +31,8 @@ void BoxReducer::addRow(const QRgb* line)
             s[3] += a;
         }
     }
-    if (++row_ % factor_ != 0)
+    // A block is whole at its last row in the order rows come.
+    if ((order_ == TopDown ? source + 1 : source) % factor_ != 0)
         return;
     const uint64_t n = uint64_t(factor_) * uint64_t(factor_);
     QRgb* o = reinterpret_cast<QRgb*>(out_.scanLine(y));

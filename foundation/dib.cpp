@@ -103,72 +103,108 @@ std::vector<int> sampled(int from, int length, int out)
     return at;
 }
 
-// Decodes the run-length data straight into the output: only pixels that land on a sampled
-// row and column are stored, so neither the work nor the memory follows the claimed size.
-void decodeRle(ByteView src, const Layout& l, const QRect& region, QImage& out)
+// Walks run-length data in the order it is stored, from the bottom row up: sink.row(y) each
+// time the position moves to stored row y (from the bottom; rows beyond the bitmap included,
+// so that a sink can finish), sink.pixel(x, index) for each pixel inside a row's width.
+// Pixels and rows the runs skip are left to the sink. Data cut short ends the walk with what
+// was decoded.
+template <class Sink>
+void walkRle(ByteView src, const Layout& l, Sink& sink)
 {
     const int64_t w = l.h.width, rows = l.h.height;
     const bool four = l.h.compression == BiRle4;
-    std::vector<int> colOut(size_t(region.width()), -1), rowOut(size_t(region.height()), -1);
-    const std::vector<int> xs = sampled(region.x(), region.width(), out.width());
-    const std::vector<int> ys = sampled(region.y(), region.height(), out.height());
-    for (int i = 0; i < out.width(); ++i)
-        colOut[size_t(xs[size_t(i)] - region.x())] = i;
-    for (int j = 0; j < out.height(); ++j)
-        rowOut[size_t(ys[size_t(j)] - region.y())] = j;
-
-    int64_t x = 0, y = 0;  // y counts from the bottom row
-    QRgb* line = nullptr;
-    auto seekRow = [&]() {
-        line = nullptr;
-        int64_t top = rows - 1 - y - region.y();
-        if (y < rows && top >= 0 && top < region.height() && rowOut[size_t(top)] >= 0)
-            line = reinterpret_cast<QRgb*>(out.scanLine(rowOut[size_t(top)]));
-    };
-    seekRow();
-    auto put = [&](int value) {
-        if (line) {
-            int64_t cx = x - region.x();
-            if (cx >= 0 && cx < region.width() && colOut[size_t(cx)] >= 0)
-                line[colOut[size_t(cx)]] = l.palette[size_t(value)];
-        }
-        ++x;
-    };
+    int64_t x = 0, y = 0;
+    sink.row(0);
     size_t i = 0;
     while (i + 1 < src.size()) {
         unsigned count = src.data()[i], value = src.data()[i + 1];
         i += 2;
         if (count > 0) {
-            for (unsigned k = 0; k < count && x < w; ++k)
-                put(four ? ((k & 1) ? (value & 15) : (value >> 4)) : int(value));
+            for (unsigned k = 0; k < count && x < w; ++k, ++x)
+                sink.pixel(x, four ? ((k & 1) ? (value & 15) : (value >> 4)) : value);
             continue;
         }
         if (value == 0) {  // end of line
             x = 0;
-            ++y;
-            seekRow();
+            sink.row(++y);
         } else if (value == 1) {  // end of bitmap
             return;
         } else if (value == 2) {  // delta
             if (i + 1 >= src.size())
                 return;
             x += src.data()[i];
-            y += src.data()[i + 1];
+            if (src.data()[i + 1])
+                sink.row(y += src.data()[i + 1]);
             i += 2;
-            seekRow();
         } else {  // absolute run of `value` pixels, padded to a 16-bit boundary
             size_t bytes = four ? (value + 1) / 2 : value;
             if (!src.has(i, bytes))
-                return;  // cut short: keep what was decoded
-            for (unsigned k = 0; k < value && x < w; ++k) {
+                return;
+            for (unsigned k = 0; k < value && x < w; ++k, ++x) {
                 unsigned b = src.data()[i + (four ? k / 2 : k)];
-                put(four ? ((k & 1) ? (b & 15) : (b >> 4)) : int(b));
+                sink.pixel(x, four ? ((k & 1) ? (b & 15) : (b >> 4)) : b);
             }
             i += bytes + (bytes & 1);
         }
         if (y >= rows)
             return;
     }
+}
+
+// Decodes the run-length data straight into the output: only pixels that land on a sampled
+// row and column are stored, so neither the work nor the memory follows the claimed size.
+void decodeRle(ByteView src, const Layout& l, const QRect& region, QImage& out)
+{
+    struct Sampler {
+        const Layout& l;
+        const QRect& region;
+        QImage& out;
+        std::vector<int> colOut, rowOut;
+        QRgb* line = nullptr;
+        void row(int64_t y)
+        {
+            line = nullptr;
+            const int64_t top = l.h.height - 1 - y - region.y();
+            if (y < l.h.height && top >= 0 && top < region.height() && rowOut[size_t(top)] >= 0)
+                line = reinterpret_cast<QRgb*>(out.scanLine(rowOut[size_t(top)]));
+        }
+        void pixel(int64_t x, unsigned index)
+        {
+            const int64_t cx = x - region.x();
+            if (line && cx >= 0 && cx < region.width() && colOut[size_t(cx)] >= 0)
+                line[colOut[size_t(cx)]] = l.palette[index];
+        }
+    } sampler{l, region, out, std::vector<int>(size_t(region.width()), -1),
+              std::vector<int>(size_t(region.height()), -1)};
+    const std::vector<int> xs = sampled(region.x(), region.width(), out.width());
+    const std::vector<int> ys = sampled(region.y(), region.height(), out.height());
+    for (int i = 0; i < out.width(); ++i)
+        sampler.colOut[size_t(xs[size_t(i)] - region.x())] = i;
+    for (int j = 0; j < out.height(); ++j)
+        sampler.rowOut[size_t(ys[size_t(j)] - region.y())] = j;
+    walkRle(src, l, sampler);
+}
+
+// Hands every row of run-length data, whole, to reducer, the bottom one first: one row of
+// memory however large the bitmap claims to be.
+void reduceRle(ByteView src, const Layout& l, BoxReducer& reducer)
+{
+    struct Rows {
+        const Layout& l;
+        BoxReducer& reducer;
+        std::vector<QRgb> line;
+        int64_t current = 0;  // the stored row being filled
+        void row(int64_t y)
+        {
+            for (const int64_t end = std::min<int64_t>(y, l.h.height); current < end; ++current) {
+                reducer.addRow(line.data());
+                std::fill(line.begin(), line.end(), l.palette[0]);  // skipped pixels take colour 0
+            }
+        }
+        void pixel(int64_t x, unsigned index) { line[size_t(x)] = l.palette[index]; }
+    } rows{l, reducer, std::vector<QRgb>(size_t(l.h.width), l.palette[0])};
+    walkRle(src, l, rows);
+    rows.row(l.h.height);
 }
 
 // Where the stored rows come from: straight from the bytes, or read one at a time through a
@@ -377,12 +413,19 @@ std::optional<QImage> decodeDibBoxReduced(ByteView dib, std::optional<uint64_t> 
                                           const RowReader* reader)
 {
     auto layout = readLayout(dib, pixelOffset, false);
-    if (!layout || layout->rle)
+    if (!layout)
         return std::nullopt;
     const Layout& l = *layout;
     const int w = int(l.h.width), h = int(l.h.height);
     if (factor < 1 || factor > w || factor > h)
         return std::nullopt;
+    if (l.rle) {
+        BoxReducer reducer(w, h, factor, BoxReducer::BottomUp);
+        if (reducer.image().isNull())
+            return std::nullopt;
+        reduceRle(dib.from(l.at), l, reducer);
+        return reducer.image();
+    }
     // As in the whole decode, a bitmap whose alpha is zero throughout is opaque: that is known
     // before the first row is averaged.
     bool opaque = false;

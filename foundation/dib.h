@@ -47,9 +47,9 @@ std::optional<QImage> decodeDibReduced(ByteView dib, std::optional<uint64_t> pix
                                        const RowReader* reader = nullptr);
 
 // The whole of a BMP's DIB averaged over factor x factor blocks as boxReduced averages them,
-// decoded one row at a time (through reader, when given): the same image as reducing the
-// whole decode, without a full-size image. nullopt for run-length data, which the whole
-// decode handles, and for anything decodeDib refuses.
+// decoded one row at a time (through reader, when given; run-length data is walked in the
+// bytes): the same image as reducing the whole decode, without a full-size image. nullopt
+// for anything decodeDib refuses.
 std::optional<QImage> decodeDibBoxReduced(ByteView dib, std::optional<uint64_t> pixelOffset, int factor,
                                           const RowReader* reader = nullptr);
 

@@ -77,7 +77,7 @@ QImage scaledImage(const QImage& image, int size)
 
 // A BMP at least twice the thumbnail's size is averaged as its rows are read from the file:
 // the image scaledImage makes of its whole decode, without a full-size image in memory.
-// nullopt when the whole decode must do (run-length data, a small bitmap, a damaged one).
+// nullopt when the whole decode must do (a small bitmap, a damaged one).
 std::optional<QImage> averagedBmp(const QString& path, ByteView bytes, int size)
 {
     auto offBits = bytes.u32(10);

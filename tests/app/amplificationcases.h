@@ -52,6 +52,18 @@ inline QByteArray emfOfHugeStretches()
     return makeEmfOf(records, int(w) * 10, int(h) * 10);
 }
 
+// A bitmap file of a few hundred bytes whose run-length data claims 8192 x 8192 pixels.
+inline QByteArray bmpOfHugeRle()
+{
+    const QByteArray dib = makeClaimingRleDib(8192, 8192);
+    QByteArray b("BM");
+    const uint32_t size = uint32_t(14 + dib.size()), offBits = 14 + 40 + 2 * 4;
+    for (uint32_t v : {size, 0u, offBits})
+        for (int k = 0; k < 4; ++k)
+            b += char((v >> (8 * k)) & 0xFF);
+    return b + dib;
+}
+
 // 600,000 pens created and never deleted, then a rectangle.
 inline QByteArray wmfOfManyPens()
 {
@@ -76,6 +88,8 @@ inline QByteArray fixture(const QString& name)
         return wmfOfHugePatternBrushes();
     if (name == u"stretch.emf")
         return emfOfHugeStretches();
+    if (name == u"rle.bmp")
+        return bmpOfHugeRle();
     if (name == u"pens.wmf")
         return wmfOfManyPens();
     if (name == u"busy.wmf")
@@ -117,6 +131,10 @@ inline std::vector<Case> cases()
          QStringLiteral("drawn 1\n")},
         {"busy metafile painted 61 times: draw", QStringLiteral("busy.wmf"), {"child", "draw", "FILE"}, 0,
          QStringLiteral("drawn 1\n")},
+        {"bmp of rle claiming 8192 x 8192: thumbnail", QStringLiteral("rle.bmp"),
+         {"icons", "thumbnail", "FILE", "OUT/rle.png", "256"}, 0, QString()},
+        {"bmp of rle claiming 8192 x 8192: probe --decode", QStringLiteral("rle.bmp"),
+         {"icons", "probe", "--decode", "FILE"}, 0, QStringLiteral(": bitmap, 216747 x 216747 HIMETRIC, 8192 x 8192")},
         {"library of 8000 icon groups: list", library, {"icons", "list", "FILE"}, 0, QStringLiteral(": 8000 icons\n")},
         {"library of 8000 icon groups: extract", library,
          {"icons", "extract", "FILE", "--format", "png", "-o", "OUT"}, 0, QStringLiteral("many-7999.png\n")},
@@ -138,6 +156,8 @@ inline QStringList commandLine(QStringList command, const QString& icons, const 
             a = file;
         else if (a == u"OUT")
             a = out;
+        else if (a.startsWith(u"OUT/"))
+            a = out + a.mid(3);
     }
     return command;
 }

@@ -327,7 +327,9 @@ private slots:
         QTest::newRow("32-bit alpha") << makeBmp(withAlpha(full, Alpha::Random), 32, DibForm::V5Alpha) << 30;
         QTest::newRow("32-bit alpha in one pixel") << makeBmp(withAlpha(full, Alpha::Lone, QPoint(160, 96)), 32, DibForm::V5Alpha) << 30;
         QTest::newRow("32-bit alpha zero throughout") << makeBmp(withAlpha(full, Alpha::None), 32, DibForm::V5Alpha) << 30;
-        QTest::newRow("RLE8, decoded whole") << makeBmp(noiseImage(161, 97, 200, 9), 8, DibForm::Rle) << 30;
+        QTest::newRow("RLE8") << makeBmp(noiseImage(161, 97, 200, 9), 8, DibForm::Rle) << 30;
+        QTest::newRow("RLE8 of every op") << rleBmp(61, 43, false, 5) << 16;
+        QTest::newRow("RLE4 of every op") << rleBmp(61, 43, true, 6) << 16;
     }
     void thumbnailsAverageEveryRow()
     {
@@ -345,7 +347,7 @@ private slots:
                                               fromPng.convertToFormat(QImage::Format_ARGB32));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         const QString cut = writeFixture(dir.path(), "cut.bmp", bytes.left(bytes.size() - 300));
-        if (bytes[30] != 1)  // uncompressed: the last rows are missing
+        if (bytes[30] != 1 && bytes[30] != 2)  // uncompressed: the last rows are missing
             QVERIFY_THROWS_EXCEPTION(AppError, makeThumbnail(cut, size));
     }
 
