@@ -3,6 +3,7 @@
 #include "bytereader.h"
 #include "dib.h"
 #include "dibheader.h"
+#include "gdiplayer.h"
 #include "metafile.h"
 #include "picture.h"
 #include "rasterpictures.h"
@@ -126,12 +127,12 @@ std::optional<RtfPictures::Shown> RtfPictures::render(const RtfPict& pict)
     if (kept.width() < 1 || kept.height() < 1)
         return out;
     try {
+        std::optional<Metafile> metafile;
         std::optional<Picture> picture;
         if (pict.format == RtfPictFormat::Wmf || pict.format == RtfPictFormat::Emf) {
-            auto m = Metafile::parse(pict.data);
-            if (!m)
+            metafile = Metafile::parse(pict.data);
+            if (!metafile)
                 return std::nullopt;
-            picture = Picture::fromMetafile(std::make_shared<const Metafile>(std::move(*m)));
         } else {
             const int64_t source = int64_t(natural->width()) * natural->height();
             if (!imageSizeAllowed(natural->width(), natural->height()) || source > kDecodePicturePixels ||
@@ -147,7 +148,13 @@ std::optional<RtfPictures::Shown> RtfPictures::render(const RtfPict& pict)
             return out;
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        picture->draw(painter, QRectF(QPointF(0, 0), QSizeF(kept)));
+        const QRectF target(QPointF(0, 0), QSizeF(kept));
+        // The metafiles of one document share one playing's budget: a document of many
+        // costly drawings is no slower to open than one of them.
+        if (metafile)
+            metafile->play(painter, target, &playBudget_);
+        else
+            picture->draw(painter, target);
         painter.end();
         keptLeft_ -= int64_t(kept.width()) * kept.height();
         out.image = std::move(image);

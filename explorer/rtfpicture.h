@@ -1,9 +1,11 @@
 #pragma once
 // Pictures embedded in RTF (\pict): PNG, JPEG, DIB and metafiles, decoded by our own picture
 // readers and drawn once at the size the document gives them. A document may claim any size
-// and hold any number of pictures, so the pixels kept for one picture, for the whole document
-// and the pixels decoded on the way are all bounded: past the bounds a picture is kept at a
+// and hold any number of pictures, so the pixels kept for one picture, for the whole document,
+// the pixels decoded on the way and the work of playing its metafiles are all bounded: past the bounds a picture is kept at a
 // lower resolution (stretched when shown) or shows as an empty space of its size.
+
+#include "gdiplayer.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -48,6 +50,7 @@ public:
 private:
     int64_t keptLeft_ = kDocumentPixels;
     int64_t decodeLeft_ = kDecodePixels;
+    PlayBudget playBudget_;
 };
 
 }  // namespace fern

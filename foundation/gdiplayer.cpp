@@ -38,8 +38,8 @@ Qt::BrushStyle hatchStyle(int hatch)
 }
 }  // namespace
 
-GdiPlayer::GdiPlayer(QPainter& painter, const QTransform& deviceToTarget)
-    : painter_(painter), deviceToTarget_(deviceToTarget)
+GdiPlayer::GdiPlayer(QPainter& painter, const QTransform& deviceToTarget, PlayBudget* budget)
+    : painter_(painter), deviceToTarget_(deviceToTarget), budget_(budget ? *budget : own_)
 {
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, true);
@@ -391,11 +391,11 @@ void GdiPlayer::drawShape(const QPainterPath& logical, bool fill, bool stroke)
     const bool smooth = rows <= kSmoothCrossingsPerRow * int64_t(visible_.height() + 1);
     const int64_t cost = (rows + target.elementCount()) * (smooth ? kSmoothCost : 1) *
                          ((b.style() != Qt::NoBrush) + (p.style() != Qt::NoPen));
-    if (cost > workLeft_) {
-        workLeft_ = 0;
+    if (cost > budget_.work) {
+        budget_.work = 0;
         return;
     }
-    workLeft_ -= cost;
+    budget_.work -= cost;
     painter_.setRenderHint(QPainter::Antialiasing, smooth);
     if (b.style() != Qt::NoBrush) {
         if (s_.brush.style == 2 && s_.bkMode == 2)
@@ -658,15 +658,15 @@ bool GdiPlayer::spendPixels(QSize& size, bool mayShrink)
     const int64_t wanted = int64_t(size.width()) * size.height();
     if (wanted <= 0)
         return false;
-    if (wanted > pixelsLeft_) {
+    if (wanted > budget_.pixels) {
         if (!mayShrink)
             return false;
-        const double f = std::sqrt(double(pixelsLeft_) / double(wanted));
+        const double f = std::sqrt(double(budget_.pixels) / double(wanted));
         size = QSize(int(size.width() * f), int(size.height() * f));
         if (size.isEmpty())
             return false;
     }
-    pixelsLeft_ -= int64_t(size.width()) * size.height();
+    budget_.pixels -= int64_t(size.width()) * size.height();
     return true;
 }
 

@@ -40,12 +40,25 @@ struct GdiFont {
 };
 using GdiObject = std::variant<std::monostate, GdiPen, GdiBrush, GdiFont>;
 
+// What playing may spend: the pixels of the bitmaps it decodes and the rasterizer's work (see
+// GdiPlayer). One playing has its own; a document of many pictures shares one among them all,
+// so that the work a file can ask for does not grow with the number of pictures it holds.
+struct PlayBudget {
+    static constexpr int64_t kPixels = int64_t(16) * 1024 * 1024;
+    // Rows crossed by the edges of the shapes drawn, smooth edges counting several times: far
+    // beyond any drawing a person made, spent in a second or two.
+    static constexpr int64_t kWork = int64_t(32) * 1024 * 1024;
+    int64_t pixels = kPixels;
+    int64_t work = kWork;
+};
+
 class GdiPlayer {
 public:
     static constexpr uint32_t kMaxObjects = 65536;
 
-    // deviceToTarget maps the metafile's device space onto the painter's target.
-    GdiPlayer(QPainter& painter, const QTransform& deviceToTarget);
+    // deviceToTarget maps the metafile's device space onto the painter's target. budget, when
+    // given, is spent instead of the player's own and must outlive it.
+    GdiPlayer(QPainter& painter, const QTransform& deviceToTarget, PlayBudget* budget = nullptr);
     ~GdiPlayer();
 
     // Mapping.
@@ -112,12 +125,8 @@ public:
     // The image a pattern brush tiles: as much of the bitmap as the device can show, since
     // tiles are laid from the origin at one pixel each. Null when none can be had.
     QImage patternImage(QSize bitmapSize, const BitmapDecoder& decode);
-    // The pixels the bitmaps of one playing may take together (see spendPixels).
-    static constexpr int64_t kPixelBudget = int64_t(16) * 1024 * 1024;
-    // The rasterizer's work one playing may take: rows crossed by the edges of the shapes
-    // drawn, smooth edges counting kSmoothCost times. Far beyond any drawing a person made,
-    // it is spent in a second or two; past it the rest of the drawing is left out.
-    static constexpr int64_t kWorkBudget = int64_t(32) * 1024 * 1024;
+    // Smooth edges cost this many times the rows they cross; past the budget's work the rest
+    // of the drawing is left out.
     static constexpr int64_t kSmoothCost = 8;
     // Past this many edge crossings a row on average, a shape is filled with hard edges.
     static constexpr int64_t kSmoothCrossingsPerRow = 16;
@@ -182,8 +191,8 @@ private:
     std::vector<std::optional<GdiObject>> objects_;
     std::priority_queue<uint32_t, std::vector<uint32_t>, std::greater<uint32_t>> freeSlots_;
     uint32_t capacity_ = kMaxObjects;
-    int64_t pixelsLeft_ = kPixelBudget;
-    int64_t workLeft_ = kWorkBudget;
+    PlayBudget own_;
+    PlayBudget& budget_;
     QRectF visible_;
     double rowsPerUnit_ = 1.0;
     bool inPath_ = false;

@@ -120,10 +120,10 @@ GdiBrush patternBrush(GdiPlayer& gdi, const std::optional<DibRef>& ref)
 // ---- WMF --------------------------------------------------------------------------------
 
 void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRectF& frame, QPainter& painter,
-             const QRectF& target)
+             const QRectF& target, PlayBudget* budget)
 {
     ByteView file(bytes.constData(), size_t(bytes.size()));
-    GdiPlayer gdi(painter, QTransform());
+    GdiPlayer gdi(painter, QTransform(), budget);
     gdi.setObjectCapacity(objectCount);
     gdi.setMapMode(8);
     gdi.setViewportOrg(target.left(), target.top());
@@ -289,13 +289,14 @@ std::optional<QRectF> wmfWindow(ByteView file, uint64_t start)
 
 // ---- EMF --------------------------------------------------------------------------------
 
-void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, const QRectF& target)
+void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, const QRectF& target,
+             PlayBudget* budget)
 {
     ByteView file(bytes.constData(), size_t(bytes.size()));
     QTransform toTarget = QTransform::fromTranslate(-frame.left(), -frame.top()) *
                           QTransform::fromScale(target.width() / frame.width(), target.height() / frame.height()) *
                           QTransform::fromTranslate(target.left(), target.top());
-    GdiPlayer gdi(painter, toTarget);
+    GdiPlayer gdi(painter, toTarget, budget);
 
     uint64_t at = 0;
     while (file.has(at, 8)) {
@@ -518,13 +519,13 @@ std::optional<Metafile> Metafile::parse(const QByteArray& input)
     return m;
 }
 
-void Metafile::play(QPainter& painter, const QRectF& target) const
+void Metafile::play(QPainter& painter, const QRectF& target, PlayBudget* budget) const
 {
     try {
         if (format_ == Format::Emf)
-            playEmf(bytes_, frame_, painter, target);
+            playEmf(bytes_, frame_, painter, target, budget);
         else
-            playWmf(bytes_, recordsAt_, objectCount_, frame_, painter, target);
+            playWmf(bytes_, recordsAt_, objectCount_, frame_, painter, target, budget);
     } catch (const std::bad_alloc&) {
         // Out of memory part-way: what was drawn stays, the rest of the records are skipped.
     }

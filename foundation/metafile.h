@@ -12,6 +12,8 @@ class QPainter;
 
 namespace fern {
 
+struct PlayBudget;
+
 class Metafile {
 public:
     enum class Format { Wmf, Emf };
@@ -22,8 +24,9 @@ public:
     Format format() const { return format_; }
     QSize himetric() const { return himetric_; }
     // Plays every record, mapping the picture's frame onto target. The bitmaps inside are
-    // decoded no larger than they are drawn and together within GdiPlayer::kPixelBudget.
-    void play(QPainter& painter, const QRectF& target) const;
+    // decoded no larger than they are drawn, and the playing spends budget (a playing's own
+    // when none is given) on them and on the shapes it draws.
+    void play(QPainter& painter, const QRectF& target, PlayBudget* budget = nullptr) const;
 
 private:
     QByteArray bytes_;

@@ -478,6 +478,34 @@ private slots:
         QVERIFY(kept <= RtfPictures::kDocumentPixels);
     }
 
+    void metafilesOfOneDocumentShareOnePlayingsWork()
+    {
+        // Thin rectangles from top to bottom: cheap in pixels, each costing the rows its edges
+        // cross. One picture of 1,000 of them spends a playing's whole budget, so a second
+        // copy in the same document gets nothing to draw with, where a budget per picture
+        // would let a document of many copies take as many times as long.
+        const QRgb red = qRgb(255, 0, 0);
+        QByteArray records = test::wmfRecord(0x02FC, {0, qRed(red) | (qGreen(red) << 8), qBlue(red), 0}) +
+                             test::wmfRecord(0x012D, {0});
+        for (int i = 0; i < 1000; ++i)
+            records += test::wmfRecord(0x041B, {1000, 502, 0, 498});
+        RtfPict pict;
+        pict.format = RtfPictFormat::Wmf;
+        pict.goalWidth = pict.goalHeight = 30720;  // 2048 pixels a side
+        pict.data = test::makeWmf(records, 1000, 1000, 1);
+        RtfPictures document;
+        const auto first = document.render(pict), second = document.render(pict);
+        QVERIFY(first && second);
+        QVERIFY(!first->image.isNull() && !second->image.isNull());
+        const QPoint inside(first->image.width() / 2, first->image.height() / 2);
+        QCOMPARE(first->image.pixelColor(inside), QColor(red));
+        QCOMPARE(second->image.pixelColor(inside).alpha(), 0);
+        // Another document starts with a budget of its own.
+        const auto again = RtfPictures().render(pict);
+        QVERIFY(again && !again->image.isNull());
+        QCOMPARE(again->image.pixelColor(inside), QColor(red));
+    }
+
     void deepNestingIsReadWithoutRecursion()
     {
         QByteArray rtf = "{\\rtf1 start";
