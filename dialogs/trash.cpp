@@ -101,26 +101,6 @@ QList<TrashPlace> trashesFor(const QByteArray& folder, dev_t device)
     return places;
 }
 
-// The note's Path: the raw bytes, each one outside the plain set written as %XX.
-QByteArray percentEncoded(const QByteArray& path)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(path.size());
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~' || c == '/') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 // 0 when the whole note is written and on disk, else the errno of the failure.
 int writeNote(int fd, const QByteArray& note)
 {
@@ -159,7 +139,7 @@ Placing placeInTrash(const QByteArray& file, const QByteArray& absolute, const T
         if (absolute.startsWith(top))
             original = absolute.mid(top.size());
     }
-    const QByteArray note = "[Trash Info]\nPath=" + percentEncoded(original) + "\nDeletionDate=" +
+    const QByteArray note = "[Trash Info]\nPath=" + original.toPercentEncoding("/") + "\nDeletionDate=" +
                             when.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + "\n";
     const QByteArray base = namePart(absolute);
     for (int n = 1; n < 10000; ++n) {

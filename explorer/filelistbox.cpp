@@ -1,12 +1,19 @@
 #include "filelistbox.h"
 
+#include "fileuris.h"
 #include "nativenames.h"
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 namespace fern {
+
+FileNameModel::FileNameModel(std::function<QString()> folder, QObject* parent)
+    : QAbstractListModel(parent), folder_(std::move(folder))
+{
+}
 
 void FileNameModel::setNames(NameList names)
 {
@@ -27,9 +34,38 @@ QVariant FileNameModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-FileListBox::FileListBox(QWidget* parent) : QListView(parent), model_(new FileNameModel(this))
+Qt::ItemFlags FileNameModel::flags(const QModelIndex& index) const
+{
+    return QAbstractListModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
+}
+
+QStringList FileNameModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+Qt::DropActions FileNameModel::supportedDragActions() const { return Qt::CopyAction; }
+
+QMimeData* FileNameModel::mimeData(const QModelIndexList& indexes) const
+{
+    const QString folder = folder_();
+    QStringList paths;
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid() && index.row() < names_.size())
+            paths << (folder.endsWith(u'/') ? folder : folder + u'/') + names_.at(index.row());
+    }
+    if (paths.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"), fileUriList(paths));
+    return data;
+}
+
+FileListBox::FileListBox(QWidget* parent)
+    : QListView(parent), model_(new FileNameModel([this] { return path_; }, this))
 {
     setModel(model_);
+    // Files go out to file managers, editors and mail; nothing is dropped on the list itself.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
     setLayoutMode(QListView::Batched);

@@ -9,19 +9,27 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <functional>
 
 namespace fern {
 
 class FileNameModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    // folder: the folder the names are in, asked when entries are dragged.
+    FileNameModel(std::function<QString()> folder, QObject* parent);
     void setNames(NameList names);
     const NameList& names() const { return names_; }
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // Dragged entries go as a text/uri-list of their paths, names that are not UTF-8 kept.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
 
 private:
+    std::function<QString()> folder_;
     NameList names_;
 };
 
@@ -48,6 +56,7 @@ public:
     void setListIndex(int row);
     QString fileName() const;  // the current entry's name, empty when none
     QString entry(int row) const;
+    int listIndexOf(const QString& name) const { return model_->names().indexOf(name); }  // -1 when absent
     bool isSelected(int row) const;
     void setSelected(int row, bool selected);
     int selectedCount() const;

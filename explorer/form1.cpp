@@ -29,6 +29,8 @@ namespace fern {
 Form1::Form1(QWidget* parent) : QMainWindow(parent), ImageList2(std::make_unique<ImageList>())
 {
     setObjectName(QStringLiteral("Form1"));
+    // Files and folders dragged from a file manager open here, as the command line opens them.
+    setAcceptDrops(true);
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Form1.client"));

@@ -81,6 +81,11 @@ public:
     void File1_RightButtonUp(const QPoint& globalPos);
     void mnuFileRefresh_Click();
     void mnuFileexit_Click();
+    // Makes file current in the file list and previews it, when the list shows it.
+    void showEntry(const QString& file);
+    // A file or folder given from outside (dropped on the window): the lists go to the
+    // folder, or to the file's folder with the file previewed, as the command line does.
+    void openPath(const QString& path);
     // Opens the built-in icon editor (its window is created and loaded when it is not open).
     void showTesselEditor();
     void Command1_Click(int index);
@@ -157,6 +162,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();

@@ -1,14 +1,17 @@
 // Browsing: drive, folder and file list reactions, the status bar's object count and
-// selection summary, the file list's right-click menus, Refresh and the arrow keys.
+// selection summary, the file list's right-click menus, Refresh and the arrow keys; files
+// and folders dropped on the window.
 
 #include "form1.h"
 
 #include "apperror.h"
+#include "commandline.h"
 #include "dialogseam.h"
 #include "dirlistbox.h"
 #include "drivelistbox.h"
 #include "drives.h"
 #include "filelistbox.h"
+#include "fileuris.h"
 #include "mainrules.h"
 #include "settingsstore.h"
 #include "settingvalues.h"
@@ -17,10 +20,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 
 namespace fern {
@@ -154,6 +161,65 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::showEntry(const QString& file)
+{
+    const int row = file1->listIndexOf(file);
+    if (row < 0)
+        return;
+    file1->setListIndex(row);
+    File1_Click();
+}
+
+void Form1::openPath(const QString& path)
+{
+    // Read as the command line reads its argument, so that both land the same way.
+    const CommandLine where = parseCommandLine({QStringLiteral("--"), path});
+    if (where.action != CommandLine::Action::Start || where.folder.isEmpty())
+        return;
+    try {
+        Dir1->setPath(where.folder);
+    } catch (const AppError& e) {
+        showFolderError(e);
+        return;
+    }
+    Drive1->showDrive(driveOfPath(Dir1->path(), listDrives()));
+    if (!where.file.isEmpty())
+        showEntry(where.file);
+}
+
+namespace {
+// The first local file or folder a drag carries.
+QString droppedPath(const QMimeData* data)
+{
+    if (!data || !data->hasFormat(QStringLiteral("text/uri-list")))
+        return {};
+    const QStringList paths = pathsOfUriList(data->data(QStringLiteral("text/uri-list")));
+    return paths.isEmpty() ? QString() : paths.first();
+}
+}  // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!droppedPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedPath(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    activateWindow();
+    openPath(path);
 }
 
 }  // namespace fern

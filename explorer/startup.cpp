@@ -92,13 +92,7 @@ Form1* showMainWindowAt(const QString& folder, const QString& file)
     Form1* form = showMainWindow();
     if (!form || file.isEmpty())
         return form;
-    for (int i = 0; i < form->file1->listCount(); ++i) {
-        if (form->file1->entry(i) == file) {
-            form->file1->setListIndex(i);
-            form->File1_Click();
-            break;
-        }
-    }
+    form->showEntry(file);
     return form;
 }
 

@@ -2,17 +2,39 @@
 // the program's answers to help, version and bad arguments without a window.
 
 #include "commandline.h"
+#include "fileuris.h"
 #include "fixtures.h"
+#include "nativenames.h"
+#include "nativetree.h"
 #include "imagebox.h"
 #include "mainwindowsession.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QtTest>
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fern;
 using namespace fern::test;
 using Action = CommandLine::Action;
+
+namespace {
+// Removes what a test made under names the test folder's own removal cannot spell.
+struct RemovedAfterwards {
+    QByteArrayList paths;
+    ~RemovedAfterwards()
+    {
+        for (const QByteArray& p : paths)
+            removeTree(p);
+    }
+};
+}  // namespace
 
 class TestCommandLine : public QObject, protected MainWindowSession {
     Q_OBJECT
@@ -93,6 +115,101 @@ private slots:
         QCOMPARE(panel("fname1"), QStringLiteral("b.bmp"));
         QCOMPARE(panel("ptype"), QStringLiteral("BitMap"));
         QCOMPARE(form->openpic->picture()->himetric(), QSize(1693, 847));
+    }
+
+    void dropsLandAsTheArgumentDoes_data()
+    {
+        QTest::addColumn<QByteArray>("dropped");  // under the test's folder
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("folder") << QByteArray("album") << QByteArray("album") << QByteArray();
+        QTest::newRow("file") << QByteArray("album/b.bmp") << QByteArray("album") << QByteArray("b.bmp");
+        QTest::newRow("name that is not utf-8") << QByteArray("album/b\xff.bmp") << QByteArray("album")
+                                                << QByteArray("b\xff.bmp");
+    }
+    void dropsLandAsTheArgumentDoes()
+    {
+        QFETCH(QByteArray, dropped);
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, file);
+        const QByteArray root = nativeName(env->folder());
+        QCOMPARE(::mkdir((root + "/album").constData(), 0755), 0);
+        const RemovedAfterwards album{{root + "/album"}};
+        // Two names Qt would show alike: the drop must reach the one it names.
+        for (const QByteArray& name : {QByteArray("a.bmp"), QByteArray("b.bmp"), QByteArray("b\xff.bmp"),
+                                       QByteArray("b\xef\xbf\xbd.bmp")}) {
+            const int size = name == "b.bmp" ? 64 : 8;
+            const QByteArray bytes = makeBmp(patternImage(size, size / 2), 24);
+            const QByteArray path = root + "/album/" + name;
+            FILE* out = std::fopen(path.constData(), "wb");
+            QVERIFY(out);
+            QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out), size_t(bytes.size()));
+            std::fclose(out);
+        }
+        start();
+        QCOMPARE(form->file1->path(), env->folder());
+
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), fileUriList({fromNativeName(root + '/' + dropped)}));
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form, &drop);
+        QVERIFY(drop.isAccepted());
+
+        QCOMPARE(nativeName(form->file1->path()), root + '/' + folder);
+        QCOMPARE(nativeName(form->file1->fileName()), file);
+        if (!file.isEmpty()) {
+            QCOMPARE(panel("ptype"), QStringLiteral("BitMap"));
+            const QSize himetric = file == "b.bmp" ? QSize(1693, 847) : QSize(212, 106);
+            QCOMPARE(form->openpic->picture()->himetric(), himetric);
+        }
+    }
+
+    void dropsOfNoLocalFileAreRefused()
+    {
+        start();
+        const QString before = form->file1->path();
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), "http://example.org/a.png\r\n");
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(form, &enter);
+        QVERIFY(!enter.isAccepted());
+        QCOMPARE(form->file1->path(), before);
+    }
+
+    void dragsFromTheListCarryTheExactBytes()
+    {
+        const QByteArray root = nativeName(env->folder());
+        RemovedAfterwards made;
+        for (const QByteArray& name : {QByteArray("bad\xff.txt"), QByteArray("bad\xef\xbf\xbd.txt"), QByteArray("c d.txt")}) {
+            made.paths << root + '/' + name;
+            FILE* out = std::fopen((root + '/' + name).constData(), "wb");
+            QVERIFY(out);
+            std::fclose(out);
+        }
+        start();
+        QModelIndexList rows;
+        QByteArrayList expected;
+        for (int i = 0; i < form->file1->listCount(); ++i) {
+            const QByteArray name = nativeName(form->file1->entry(i));
+            if (name == "bad\xff.txt" || name == "c d.txt") {
+                rows << form->file1->model()->index(i, 0);
+                expected << "file://" + root.toPercentEncoding("/") + '/' + name.toPercentEncoding() + "\r\n";
+            }
+        }
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(form->file1->model()->flags(rows[0]) & Qt::ItemIsDragEnabled);
+        std::unique_ptr<QMimeData> data(form->file1->model()->mimeData(rows));
+        QVERIFY(data);
+        QCOMPARE(data->data(QStringLiteral("text/uri-list")), expected.join());
+        // What a receiving program reads back names the very file on disk.
+        const QStringList back = pathsOfUriList(data->data(QStringLiteral("text/uri-list")));
+        QCOMPARE(back.size(), 2);
+        for (const QString& path : back)
+            QVERIFY2(::access(nativeName(path).constData(), F_OK) == 0, nativeName(path).constData());
     }
 
     void everyWindowHasTheProgramsIcon()

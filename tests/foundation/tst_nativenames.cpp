@@ -2,6 +2,7 @@
 #include "atomicfile.h"
 #include "filepattern.h"
 #include "fileservices.h"
+#include "fileuris.h"
 #include "fixtures.h"
 #include "iconfile.h"
 #include "nativenames.h"
@@ -97,6 +98,47 @@ private slots:
         QCOMPARE(::stat((folder + '/' + outName).constData(), &st), 0);
         QCOMPARE(qint64(st.st_size), qint64(7));
         QCOMPARE(listFiles(dir.path(), FilePattern("out-*")).size(), 1);
+    }
+
+    void fileUrisKeepTheBytes_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("uri");
+        QTest::newRow("plain") << QByteArray("/pics/a.bmp") << QByteArray("file:///pics/a.bmp");
+        QTest::newRow("space and percent") << QByteArray("/pics/100% a.ico") << QByteArray("file:///pics/100%25%20a.ico");
+        QTest::newRow("utf-8") << QByteArray("/caf\xc3\xa9.png") << QByteArray("file:///caf%C3%A9.png");
+        QTest::newRow("byte that is not utf-8") << QByteArray("/bad\xff.bmp") << QByteArray("file:///bad%FF.bmp");
+        QTest::newRow("newline, hash and question mark") << QByteArray("/a\nb#c?.gif") << QByteArray("file:///a%0Ab%23c%3F.gif");
+    }
+    void fileUrisKeepTheBytes()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, uri);
+        const QString name = fromNativeName(path);
+        QCOMPARE(fileUriList({name}), uri + "\r\n");
+        const QStringList back = pathsOfUriList(fileUriList({name, name}));
+        QCOMPARE(back.size(), 2);
+        QCOMPARE(nativeName(back[0]), path);
+    }
+
+    void uriListsFromOtherProgramsAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("comment, then two") << QByteArray("# from a file manager\r\nfile:///a%20b\r\nfile:///c\r\n")
+                                           << QStringList{"/a b", "/c"};
+        QTest::newRow("localhost and the short form") << QByteArray("file://localhost/x\nfile:/y\n") << QStringList{"/x", "/y"};
+        QTest::newRow("upper-case scheme, no line end") << QByteArray("FILE:///z") << QStringList{"/z"};
+        QTest::newRow("other schemes and hosts left out")
+            << QByteArray("http://example.org/a.png\r\nfile://elsewhere.example/b\r\nfile:relative\r\nfile:///d\r\n")
+            << QStringList{"/d"};
+        QTest::newRow("query and fragment are not the name") << QByteArray("file:///e.png?x=1#f") << QStringList{"/e.png"};
+    }
+    void uriListsFromOtherProgramsAreRead()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, paths);
+        QCOMPARE(pathsOfUriList(list), paths);
     }
 
     void currentFolderKeepsItsBytes()
