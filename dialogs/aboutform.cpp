@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLinearGradient>
@@ -84,7 +85,15 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent)
     connect(Command1, &QPushButton::clicked, this, &AboutForm::Command1_Click);
 }
 
-QString AboutForm::readmePath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/readme.rtf"); }
+QString AboutForm::readmePath()
+{
+    // Beside the program as built; an installed program keeps it with its data, since
+    // bin/ holds programs only.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString beside = dir + QStringLiteral("/readme.rtf");
+    const QString installed = dir + QStringLiteral("/../share/fernscope/readme.rtf");
+    return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? QDir::cleanPath(installed) : beside;
+}
 
 void AboutForm::Form_Load()
 {

@@ -26,7 +26,8 @@ public:
     QLabel* Label1 = nullptr;
     QPushButton* Command1 = nullptr;
 
-    // The read-me's place: "readme.rtf" in the program's folder.
+    // The read-me's place: "readme.rtf" in the program's folder, or where an installed
+    // program keeps it (share/fernscope beside bin/).
     static QString readmePath();
 
 protected:

@@ -2,7 +2,7 @@
 # Installs what Fernscope needs to build, run and test on Debian 12. Run as root.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config dpkg-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libbenchmark-dev
   xvfb xauth imagemagick icoutils

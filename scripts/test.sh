@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the packages, builds everything twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs the whole test suite on both builds, headless.
+# UndefinedBehaviorSanitizer) and runs the whole test suite on both builds, headless; between
+# the two, builds the Debian package and checks it installed.
 # Tests are asked for explicitly, and a build tree that holds none fails rather than passing
 # by running nothing.
 set -euo pipefail
@@ -10,6 +11,12 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFERNSCOPE_TESTS=ON
 cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
+# The Debian package of the release build, installed, checked and removed again; its
+# thumbnailer is tried on a Windows library the tests' fixture maker writes.
+seeds=$(mktemp -d)
+build/tests/fuzz_seeds "$seeds"
+bash scripts/check-package.sh "$seeds/exe/$(ls -v "$seeds/exe" | head -n 1)"
+rm -rf "$seeds"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERNSCOPE_SANITIZE=ON -DFERNSCOPE_BENCH=OFF -DFERNSCOPE_TESTS=ON
 cmake --build build-asan -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --no-tests=error --output-on-failure -j "$jobs"

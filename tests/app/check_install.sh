@@ -15,6 +15,8 @@ for f in bin/fernscope bin/fernscope-icons bin/fernscope-icons-engine; do
   [ -x "$prefix/$f" ] || fail "$f not installed"
 done
 [ -f "$prefix/share/doc/Fernscope/README.md" ] || fail "README.md not installed"
+[ -f "$prefix/share/fernscope/readme.rtf" ] || fail "readme.rtf not installed"
+[ ! -e "$prefix/bin/readme.rtf" ] || fail "readme.rtf installed among the programs"
 
 desktop=$prefix/share/applications/$appid.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate on $desktop"
