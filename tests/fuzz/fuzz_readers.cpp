@@ -71,21 +71,38 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+#if FUZZ_READER == 1
+// Whole decodes the fuzzer can hold, with AddressSanitizer's quarantine, under -rss_limit_mb=512.
+constexpr int64_t kWholeDecodePixels = int64_t(16) * 1024 * 1024;
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ByteView v(data, size);
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     Surface surface(QSize(48, 48));
 #if FUZZ_READER == 1  // DIB / BMP
-    if (auto dib = decodeDib(v, std::nullopt, size > 0 && (data[0] & 1)))
-        surface.setImage(dib->image);
-    // A part of whatever size the header claims, reduced as a metafile's bitmap is.
-    if (auto info = peekDibHeader(v, false))
+    // Whole decodes are what the actual-size viewer does, up to the 64-megapixel limit: a
+    // few bytes of run-length data may rightly ask for 256 MB there. The fuzzer takes them
+    // whole only while they fit its memory limit; larger claims go through the reduced
+    // decodes the preview and thumbnails use, which must stay small at any size.
+    const auto info = peekDibHeader(v, false);
+    const bool wholeFits = info && int64_t(info->width) * info->height <= kWholeDecodePixels;
+    if (wholeFits) {
+        if (auto dib = decodeDib(v, std::nullopt, size > 0 && (data[0] & 1)))
+            surface.setImage(dib->image);
+    }
+    if (info) {
+        // A part of whatever size the header claims, reduced as a metafile's bitmap is.
         decodeDibPart(v, std::nullopt, QRect(info->width / 3, info->height / 4, info->width - info->width / 3,
                                              info->height - info->height / 4),
                       QSize(std::min(info->width - info->width / 3, 7), std::min(info->height - info->height / 4, 5)));
+        decodeDibBoxReduced(v, std::nullopt, std::max(1, std::min(info->width, info->height) / 7));
+    }
     try {
-        decodePicture(bytes).render(QSize(32, 32), 0);
+        decodePicture(bytes, QSize(40, 40)).render(QSize(32, 32), 0);
+        if (wholeFits)
+            decodePicture(bytes).render(QSize(32, 32), 0);
     } catch (...) {
     }
 #elif FUZZ_READER == 2  // ICO / CUR
