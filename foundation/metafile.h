@@ -6,11 +6,22 @@
 #include <QByteArray>
 #include <QRectF>
 #include <QSize>
+#include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
 namespace fern {
+
+// The records a playing left out that may have drawn something, by kind in the order first
+// met, each with its count: "EMF+ comments ignored", "unknown record 0x0052". Records that
+// draw nothing (palettes, stretch modes, plain comments) are not counted.
+struct PlayReport {
+    std::vector<std::pair<QString, int>> skipped;
+    void add(const QString& kind);
+};
 
 class Metafile {
 public:
@@ -23,7 +34,7 @@ public:
     QSize himetric() const { return himetric_; }
     // Plays every record, mapping the picture's frame onto target. The bitmaps inside are
     // decoded no larger than they are drawn and together within GdiPlayer::kPixelBudget.
-    void play(QPainter& painter, const QRectF& target) const;
+    void play(QPainter& painter, const QRectF& target, PlayReport* report = nullptr) const;
 
 private:
     QByteArray bytes_;
