@@ -358,6 +358,11 @@ private:
             bytes = QByteArray(ico.data(), qsizetype(ico.size()));
             return true;
         }
+        if (o_.format == "png" && entry.png) {
+            // Already a PNG with its alpha: written as it is stored.
+            bytes = QByteArray(reinterpret_cast<const char*>(entry.image.data()), qsizetype(entry.image.size()));
+            return true;
+        }
         const auto image = decodeIconImage(entry.image);
         if (!image) {
             error(shown(file) + ": icon " + QString::number(i) + ": the " + sizeText(entry) +

@@ -21,22 +21,20 @@ mapfile -t files < <(find "$folder" -maxdepth 1 -type f | sort)
 
 ours_ico() { "$icons" extract "$folder" -o "$work/out" >/dev/null 2>&1 || true; }
 ours_png() { "$icons" extract "$folder" --format png -o "$work/out" >/dev/null 2>&1 || true; }
+# One output folder for the loop (wrestool names each file after its library), so that the
+# loop starts no process but the two tools.
 wrestool_loop() {
-  local f d
+  local f
   for f in "${files[@]}"; do
-    d="$work/out/${f##*/}"
-    mkdir -p "$d"
-    wrestool -x --type=14 -o "$d" "$f" 2>/dev/null || true
+    wrestool -x --type=14 -o "$work/out" "$f" 2>/dev/null || true
   done
 }
 wrestool_icotool_loop() {
-  local f d ico
+  local f ico
   for f in "${files[@]}"; do
-    d="$work/out/${f##*/}"
-    mkdir -p "$d"
-    wrestool -x --type=14 -o "$d" "$f" 2>/dev/null || true
-    for ico in "$d"/*.ico; do
-      [ -e "$ico" ] && { icotool -x -o "$d" "$ico" 2>/dev/null || true; }
+    wrestool -x --type=14 -o "$work/out" "$f" 2>/dev/null || true
+    for ico in "$work/out/${f##*/}"_14_*.ico; do
+      [ -e "$ico" ] && { icotool -x -o "$work/out" "$ico" 2>/dev/null || true; }
     done
   done
 }

@@ -244,6 +244,8 @@ private slots:
         if (entry >= 2)
             QCOMPARE(qAlpha(written.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(written.pixel(chosen.width / 2, chosen.height / 2)), 255);
+        if (entry == 4)
+            QCOMPARE(contents(pngName), chosen.data);  // a PNG entry as it is stored
     }
 
     void pngWithoutSizeIsTheLargestDeepestEntry()
