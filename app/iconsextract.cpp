@@ -401,14 +401,18 @@ int extractIcons(const QStringList& args, const ExtractOutput& io, const char* u
     }
     const bool batch = folders || o.sources.size() > 1;
     Extraction extraction(o, io);
+    // The output folder is made when missing (not its parents); when it cannot be, a single
+    // file's writes say why, a batch says it once.
+    const bool made = ::mkdir(nativeName(o.dir).constData(), 0777) == 0 || errno == EEXIST;
+    const int madeError = errno;
     for (const QString& e : walkErrors)
         extraction.error(e);
     if (!batch) {
         const Written w = extraction.run(sources.front(), QFileInfo(sources.front().path).completeBaseName(), false);
         return w.failed ? 1 : 0;
     }
-    if (::mkdir(nativeName(o.dir).constData(), 0777) != 0 && errno != EEXIST) {
-        extraction.error(shown(o.dir) + ": " + errorFromErrno(errno).description());
+    if (!made) {
+        extraction.error(shown(o.dir) + ": " + errorFromErrno(madeError).description());
         return 1;
     }
     // Each file's icons are named after it; a second file that would take the same names
