@@ -261,10 +261,14 @@ public:
             for (int i = first; i <= last; ++i) {
                 QString name;
                 QByteArray bytes;
+                partial_ = false;
                 if (!iconBytes(groups, icons ? &*icons : nullptr, i, base, file, name, bytes)) {
                     result.failed = true;
                     continue;
                 }
+                // The readable entries of a group with damaged ones are still written.
+                if (partial_)
+                    result.failed = true;
                 mapped.checkWhole();
                 try {
                     writes.add(folder.physical(name), bytes);
@@ -340,15 +344,17 @@ private:
             error(shown(file) + ": icon " + QString::number(i) + " cannot be read");
             return false;
         }
-        if (group->missing > 0)
+        if (group->missing > 0) {
             error(shown(file) + ": icon " + QString::number(i) + ": " + QString::number(group->missing) +
                   (group->missing == 1 ? " entry" : " entries") + " cannot be read");
+            partial_ = true;
+        }
         const std::vector<IconGroupEntry>& entries = group->entries;
         if (o_.format == "ico" && o_.size == 0) {
             name = stem + ".ico";
             const std::string ico = icoFileOf(entries);
             bytes = QByteArray(ico.data(), qsizetype(ico.size()));
-            return group->missing == 0;
+            return true;
         }
         const int pick = o_.size > 0 ? entryForSize(entries, o_.size) : largestEntry(entries);
         const IconGroupEntry& entry = entries[size_t(pick)];
@@ -376,6 +382,7 @@ private:
     const Options& o_;
     const ExtractOutput& io_;
     bool progressShown_ = false;
+    bool partial_ = false;  // the icon just read had entries that could not be read
 };
 
 }  // namespace

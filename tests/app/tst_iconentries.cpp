@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 using namespace fern;
 using namespace fern::test;
@@ -258,6 +259,66 @@ private slots:
         const QImage written(out.filePath("many-0-256.png"));
         QCOMPARE(written.pixel(128, 128), qRgba(200, 20, 40, 255));
         QCOMPARE(qAlpha(written.pixel(255, 255)), 0);
+    }
+
+    // A group with a damaged entry: the others are written, the damage reported.
+    void aDamagedEntryCostsOnlyItself()
+    {
+        std::vector<IcoImage> images = fourSizes();
+        QByteArray ico = makeIco(images);
+        // The third entry's image offset past the end of the file.
+        const int at = 6 + 2 * 16 + 12;
+        ico[at] = char(0xF0);
+        ico[at + 1] = char(0xFF);
+        const QString file = write("dented.ico", ico);
+        QTemporaryDir out;
+        const Run r = run({"extract", file, "-o", out.path()});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, file + ": icon 0: 1 entry cannot be read\n");
+        QCOMPARE(r.out, out.filePath("dented-0.ico") + '\n');
+        images.erase(images.begin() + 2);
+        QCOMPARE(contents(out.filePath("dented-0.ico")), makeIco(images));
+        const Run listed = run({"list", "--entries", file});
+        QCOMPARE(listed.status, 1);
+        QCOMPARE(listed.out.count(u'\n'), 3);
+    }
+
+    // The bitmap the main window writes, of the entry --size picks and at its size.
+    void bitmapOfAnEntryBySize()
+    {
+        const QString file = write("bmp.ico", makeIco(fourSizes()));
+        QTemporaryDir out;
+        const Run r = run({"extract", file, "--format", "bmp", "--size", "40", "-o", out.path()});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, out.filePath("bmp-0-48.bmp") + '\n');
+        const QImage written(out.filePath("bmp-0-48.bmp"));
+        QCOMPARE(written.size(), QSize(96, 96));
+        QCOMPARE(written.pixel(24, 24), qRgb(10, 200, 30));
+    }
+
+    // A name that is not UTF-8 comes out of the JSON form as the escapes that decode back
+    // to its bytes.
+    void jsonKeepsNamesThatAreNotUtf8()
+    {
+        QTemporaryDir here;
+        const QByteArray name = here.path().toUtf8() + "/caf\xe9.ico";
+        {
+            const QByteArray ico = makeIco({icoImage(patternImage(16, 16), 4)});
+            FILE* out = std::fopen(name.constData(), "wb");
+            QVERIFY(out);
+            std::fwrite(ico.constData(), 1, size_t(ico.size()), out);
+            std::fclose(out);
+        }
+        QProcess direct;
+        direct.setProgram(QStringLiteral("/bin/sh"));
+        direct.setArguments({"-c", QStringLiteral("\"$0\" list --json \"$1\"/caf\"$(printf '\\351')\".ico"),
+                             QStringLiteral(FERNSCOPE_ICONS_BIN), here.path()});
+        direct.start();
+        QVERIFY(direct.waitForFinished(20000));
+        QCOMPARE(direct.exitCode(), 0);
+        const QByteArray json = direct.readAllStandardOutput();
+        QVERIFY2(json.contains("/caf\\udce9.ico\""), json.constData());
+        QCOMPARE(QJsonDocument::fromJson(json).array().size(), 1);
     }
 
     // Files and folders at once: a line per file with icons and a summary; damaged files are
