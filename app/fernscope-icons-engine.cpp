@@ -41,13 +41,15 @@ bool needsGui(int argc, char** argv)
     if (std::strcmp(argv[1], "probe") == 0) {
         if (std::strcmp(argv[first], "--decode") == 0)
             ++first;
-    } else if (std::strcmp(argv[1], "thumbnail") != 0) {
+    } else if (std::strcmp(argv[1], "thumbnail") != 0 && std::strcmp(argv[1], "render") != 0) {
         return false;
     }
     if (first < argc && std::strcmp(argv[first], "--") == 0)
         ++first;
     if (std::strcmp(argv[1], "thumbnail") == 0)
         return first < argc && mayDrawText(argv[first]);
+    if (std::strcmp(argv[1], "render") == 0)
+        return true;  // a metafile or SVG drawing, by what the command is for
     for (int i = first; i < argc; ++i)
         if (mayDrawText(argv[i]))
             return true;
@@ -81,5 +83,5 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << fern::fromNativeName(QByteArray(argv[i]));
-    return fern::runIconsCli(arguments, out, err);
+    return fern::runIconsCli(arguments, out, err, ::isatty(STDERR_FILENO) == 1);
 }

@@ -6,6 +6,7 @@
 // meet drawings and other formats) is handed to fernscope-icons-engine, installed beside
 // this program.
 
+#include "entrylisting.h"
 #include "errornumbers.h"
 #include "iconlisting.h"
 #include "mappedbytes.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,32 @@ std::string engineBeside()
     return path.substr(0, path.rfind('/') + 1) + "fernscope-icons-engine";
 }
 
+// `list --entries` and `--json`; false when the arguments are not that (left to the engine,
+// which reports usage errors).
+bool listEntriesHere(int argc, char** argv, int& status)
+{
+    bool entries = false, json = false;
+    int i = 2;
+    for (; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--entries") == 0)
+            entries = true;
+        else if (std::strcmp(argv[i], "--json") == 0)
+            json = true;
+        else
+            break;
+    }
+    if (i < argc && std::strcmp(argv[i], "--") == 0)
+        ++i;
+    if (!(entries || json) || i >= argc)
+        return false;
+    std::vector<std::string> files(argv + i, argv + argc);
+    std::string out, err;
+    status = fern::listEntries(files, json, out, err);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(err.data(), 1, err.size(), stderr);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -79,7 +107,11 @@ int main(int argc, char** argv)
     // "--" ends the options, as for every command: a file may be named "-x" or "--decode".
     const bool endMark = argc >= 3 && std::strcmp(argv[2], "--") == 0;
     const int first = endMark ? 3 : 2;
-    if (argc > first && std::strcmp(argv[1], "list") == 0)
+    int status = 0;
+    if (argc > 2 && std::strcmp(argv[1], "list") == 0 && listEntriesHere(argc, argv, status))
+        return status;
+    const bool entryOption = argc > 2 && (std::strcmp(argv[2], "--entries") == 0 || std::strcmp(argv[2], "--json") == 0);
+    if (argc > first && std::strcmp(argv[1], "list") == 0 && !entryOption)
         return listFiles(argc - first, argv + first);
     if (argc > first && std::strcmp(argv[1], "probe") == 0 && (endMark || std::strcmp(argv[2], "--decode") != 0) &&
         probeHere(argc - first, argv + first))

@@ -2,8 +2,11 @@
 
 #include "apperror.h"
 #include "atomicfile.h"
+#include "drawingexport.h"
+#include "entrylisting.h"
 #include "iconexport.h"
 #include "iconfile.h"
+#include "iconsextract.h"
 #include "mappedfile.h"
 #include "nativenames.h"
 #include "outputname.h"
@@ -23,10 +26,15 @@ namespace fern {
 
 namespace {
 
+// The longest side a rendering may ask for: 16384 x 16384 ARGB is 1 GB already.
+constexpr int kMaxRenderSide = 16384;
+
 const char* kUsage =
-    "usage: fernscope-icons list FILE...\n"
-    "       fernscope-icons extract FILE [--index N] [--format ico|bmp|png] [-o DIR]\n"
+    "usage: fernscope-icons list [--entries] [--json] FILE...\n"
+    "       fernscope-icons extract FILE|FOLDER... [-r] [--index N] [--size N] [--format ico|bmp|png] [-o DIR]\n"
+    "                               [--force]\n"
     "       fernscope-icons probe [--decode] FILE...\n"
+    "       fernscope-icons render INPUT OUTPUT.png|OUTPUT.svg [--size N]\n"
     "       fernscope-icons thumbnail INPUT OUTPUT SIZE\n";
 
 // A name as the output lines show it: readable, and one line however it is spelt.
@@ -42,8 +50,29 @@ const char* kindName(PictureKind k)
     return "?";
 }
 
-int list(const QStringList& files, QTextStream& out, QTextStream& err)
+int list(QStringList files, QTextStream& out, QTextStream& err)
 {
+    bool entries = false, json = false;
+    while (!files.isEmpty() && (files.first() == "--entries" || files.first() == "--json")) {
+        (files.first() == "--json" ? json : entries) = true;
+        files.removeFirst();
+    }
+    if (!files.isEmpty() && files.first() == QStringLiteral("--"))
+        files.removeFirst();
+    if (files.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    if (entries || json) {
+        std::vector<std::string> names;
+        for (const QString& f : files)
+            names.push_back(nativeName(f).toStdString());
+        std::string text, errors;
+        const int status = listEntries(names, json, text, errors);
+        out << QString::fromStdString(text);
+        err << QString::fromStdString(errors);
+        return status;
+    }
     int status = 0;
     for (const QString& f : files) {
         try {
@@ -123,121 +152,6 @@ int probe(QStringList files, QTextStream& out, QTextStream& err)
     return status;
 }
 
-QByteArray extractedBytes(const IconImage& img, const QString& format)
-{
-    if (format == "ico")
-        return encodeIco(img);
-    if (format == "bmp") {
-        // As the main window extracts with no settings: 32-pixel renderings over
-        // mask colour 13, in a bitmap twice their size.
-        Surface s(QSize(64, 64), palette16(13).rgb() & 0xFFFFFF);
-        drawExtractionRenderings(s, img, 32);
-        return encodeBmp24(s.image());
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    iconAsArgb(img).save(&buffer, "PNG");
-    return png;
-}
-
-int extract(const QStringList& args, QTextStream& out, QTextStream& err)
-{
-    QString file, format = QStringLiteral("ico"), dir = QStringLiteral(".");
-    int index = -1;
-    bool options = true;  // until "--": what follows is a file name, whatever it starts with
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (options && a == "--") {
-            options = false;
-            continue;
-        }
-        if (!options) {
-            if (!file.isEmpty()) {
-                err << kUsage;
-                return 2;
-            }
-            file = a;
-            continue;
-        }
-        if ((a == "--index" || a == "--format" || a == "-o") && i + 1 >= args.size()) {
-            err << kUsage;
-            return 2;
-        }
-        if (a == "--index") {
-            bool ok = false;
-            index = args[++i].toInt(&ok);
-            if (!ok || index < 0) {
-                err << kUsage;
-                return 2;
-            }
-        } else if (a == "--format") {
-            format = args[++i].toLower();
-            if (format != "ico" && format != "bmp" && format != "png") {
-                err << kUsage;
-                return 2;
-            }
-        } else if (a == "-o") {
-            dir = args[++i];
-        } else if (file.isEmpty() && !a.startsWith(u'-')) {
-            file = a;
-        } else {
-            err << kUsage;
-            return 2;
-        }
-    }
-    if (file.isEmpty()) {
-        err << kUsage;
-        return 2;
-    }
-    try {
-        const IconFile icons(file);  // read once for every icon taken from it
-        const int count = icons.count();
-        if (count == 0 || index >= count) {
-            err << shown(file) << ": " << (count == 0 ? "no icons" : "no such icon") << '\n';
-            return 1;
-        }
-        int first = index < 0 ? 0 : index, last = index < 0 ? count - 1 : index;
-        int status = 0;
-        const QString base = QFileInfo(file).completeBaseName();
-        // Each file is written whole or not at all; the batch makes them all durable in one
-        // step before the command reports them, rather than flushing the disk once per file.
-        // A link planted in the folder under an output's name is replaced, never written through.
-        AtomicFileBatch batch(LinkPolicy::Replace);
-        QStringList written;
-        for (int i = first; i <= last; ++i) {
-            auto icon = icons.icon(i);
-            if (!icon) {
-                err << shown(file) << ": icon " << i << " cannot be read\n";
-                status = 1;
-                continue;
-            }
-            const IconImage& img = icon->first();
-            // Joined, never through arg(): a name holding "%1" would be rewritten.
-            const QString target = QDir(dir).filePath(base + u'-' + QString::number(i) + u'.' + format);
-            try {
-                batch.add(target, extractedBytes(img, format));
-                written << target;
-            } catch (const AppError& e) {
-                // The write failed, not the read: name the file that could not be written.
-                err << shown(target) << ": " << e.description() << '\n';
-                status = 1;
-            }
-        }
-        for (const AtomicFileBatch::Failure& f : batch.commit()) {
-            err << shown(f.path) << ": " << f.error.description() << '\n';
-            written.removeOne(f.path);
-            status = 1;
-        }
-        for (const QString& target : written)
-            out << shown(target) << '\n';
-        return status;
-    } catch (const AppError& e) {
-        err << shown(file) << ": " << e.description() << '\n';
-        return 1;
-    }
-}
-
 // A PNG thumbnail for file managers (the freedesktop thumbnailer convention): written whole
 // or not at all, so that a failure never leaves a broken thumbnail to be cached.
 int thumbnail(QStringList args, QTextStream& err)
@@ -271,9 +185,83 @@ int thumbnail(QStringList args, QTextStream& err)
     return 0;
 }
 
+// A drawing as PNG or, for metafiles, as SVG; what the player left out is told on stderr, one
+// line a kind, so that a user knows when the picture may be incomplete.
+int render(QStringList args, QTextStream& err)
+{
+    int size = 0;
+    QStringList files;
+    bool options = true;
+    for (int i = 0; i < args.size(); ++i) {
+        if (options && args[i] == "--") {
+            options = false;
+        } else if (options && args[i] == "--size" && i + 1 < args.size()) {
+            bool ok = false;
+            size = args[++i].toInt(&ok);
+            if (!ok || size < 1 || size > kMaxRenderSide) {
+                err << kUsage;
+                return 2;
+            }
+        } else if (options && args[i].startsWith(u'-') && args[i] != "-") {
+            err << kUsage;
+            return 2;
+        } else {
+            files << args[i];
+        }
+    }
+    const QString suffix = files.size() == 2 ? QFileInfo(files[1]).suffix().toLower() : QString();
+    if (files.size() != 2 || files[0].isEmpty() || (suffix != "png" && suffix != "svg")) {
+        err << kUsage;
+        return 2;
+    }
+    const QString &input = files[0], &output = files[1];
+    QByteArray bytes;
+    PlayReport report;
+    try {
+        const Picture picture = loadPicture(input);
+        if (picture.kind() != PictureKind::Metafile) {
+            err << shown(input) << ": not a WMF, EMF or SVG drawing\n";
+            return 1;
+        }
+        const QSize pixels = drawingPixelSize(picture.himetric(), size);
+        if (suffix == "svg") {
+            if (!picture.metafile()) {
+                err << shown(input) << ": already an SVG drawing\n";
+                return 1;
+            }
+            bytes = metafileSvg(*picture.metafile(), pixels, &report);
+        } else {
+            const QImage image = drawingImage(picture, pixels, &report);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            if (image.isNull() || !image.save(&buffer, "PNG"))
+                throw AppError(err::InvalidPicture);
+        }
+        if (bytes.isEmpty())
+            throw AppError(err::InvalidPicture);
+    } catch (const AppError& e) {
+        err << shown(input) << ": " << e.description() << '\n';
+        return 1;
+    }
+    for (const auto& [kind, count] : report.skipped)
+        err << shown(input) << ": " << kind << " (" << count << ")\n";
+    try {
+        writeFileAtomically(output, bytes, LinkPolicy::Replace);
+    } catch (const AppError& e) {
+        err << shown(output) << ": " << e.description() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int runIconsCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    return runIconsCli(arguments, out, err, false);
+}
+
+int runIconsCli(const QStringList& arguments, QTextStream& out, QTextStream& err, bool errIsTerminal)
 {
     if (arguments.isEmpty()) {
         err << kUsage;
@@ -281,12 +269,14 @@ int runIconsCli(const QStringList& arguments, QTextStream& out, QTextStream& err
     }
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
-    if (command == "list" && !rest.isEmpty() && rest != QStringList{QStringLiteral("--")})
-        return list(rest.first() == QStringLiteral("--") ? rest.mid(1) : rest, out, err);
+    if (command == "list")
+        return list(rest, out, err);
     if (command == "probe" && !rest.isEmpty())
         return probe(rest, out, err);
     if (command == "extract")
-        return extract(rest, out, err);
+        return extractIcons(rest, ExtractOutput{out, err, errIsTerminal}, kUsage);
+    if (command == "render")
+        return render(rest, err);
     if (command == "thumbnail")
         return thumbnail(rest, err);
     err << kUsage;

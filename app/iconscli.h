@@ -9,5 +9,7 @@ namespace fern {
 
 // Exit status: 0 every file handled, 1 some file could not be read, 2 usage error.
 int runIconsCli(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// errIsTerminal: err is a terminal, where a long extraction shows its progress.
+int runIconsCli(const QStringList& arguments, QTextStream& out, QTextStream& err, bool errIsTerminal);
 
 }  // namespace fern

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -100,7 +101,8 @@ struct Temporary {
     QByteArray temp, target, folder;
 };
 
-Temporary writeTemporary(const QString& path, const QByteArray& bytes, bool flush, LinkPolicy links)
+Temporary writeTemporary(const QString& path, const QByteArray& bytes, bool flush, LinkPolicy links,
+                         ExistingFile existing = ExistingFile::Replace)
 {
     if (path.isEmpty())
         throw AppError(err::BadFileName);
@@ -113,6 +115,8 @@ Temporary writeTemporary(const QString& path, const QByteArray& bytes, bool flus
         exists = false;
     if (exists && !S_ISREG(st.st_mode))
         throw AppError(err::PathFileAccess);  // a folder, device, pipe or socket is not replaced
+    if (exists && existing == ExistingFile::Keep)
+        throw AppError(err::FileAlreadyExists);
     const QByteArray folder = folderOf(target);
     const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
     QByteArray pattern = folder + "/." + name.left(64) + ".XXXXXX";
@@ -156,14 +160,29 @@ struct Kept {
     bool replaced = false;  // a file was there before
 };
 
-Kept putInPlace(const Temporary& t)
+Kept putInPlace(const Temporary& t, ExistingFile existing = ExistingFile::Replace)
 {
     Kept kept{t.temp + ".old", false};
     struct stat st;
     kept.replaced = ::lstat(t.target.constData(), &st) == 0;
+    if (existing == ExistingFile::Keep && kept.replaced && !S_ISLNK(st.st_mode)) {
+        ::unlink(t.temp.constData());
+        throw AppError(S_ISREG(st.st_mode) ? err::FileAlreadyExists : err::PathFileAccess);
+    }
     if (!kept.replaced || !S_ISREG(st.st_mode) || ::link(t.target.constData(), kept.name.constData()) != 0)
         kept.name.clear();
-    if (::rename(t.temp.constData(), t.target.constData()) != 0) {
+    // Where nothing stood, nothing may be replaced that appeared since the check.
+    int moved = -1;
+    if (existing == ExistingFile::Keep && !kept.replaced) {
+        moved = ::renameat2(AT_FDCWD, t.temp.constData(), AT_FDCWD, t.target.constData(), RENAME_NOREPLACE);
+        if (moved != 0 && errno == EEXIST) {
+            ::unlink(t.temp.constData());
+            throw AppError(err::FileAlreadyExists);
+        }
+    }
+    if (moved != 0 && (existing == ExistingFile::Replace || kept.replaced || errno == EINVAL || errno == ENOSYS))
+        moved = ::rename(t.temp.constData(), t.target.constData());
+    if (moved != 0) {
         int e = errno;
         ::unlink(t.temp.constData());
         if (!kept.name.isEmpty())
@@ -221,7 +240,7 @@ void AtomicFileBatch::discard()
 
 void AtomicFileBatch::add(const QString& path, const QByteArray& bytes)
 {
-    Temporary t = writeTemporary(path, bytes, false, links_);
+    Temporary t = writeTemporary(path, bytes, false, links_, existing_);
     pending_.push_back({path, std::move(t.temp), std::move(t.target), std::move(t.folder)});
 }
 
@@ -267,7 +286,7 @@ std::vector<AtomicFileBatch::Failure> AtomicFileBatch::commit()
             continue;
         Pending& p = pending_[i];
         try {
-            Kept kept = putInPlace({p.temp, p.target, p.folder});
+            Kept kept = putInPlace({p.temp, p.target, p.folder}, existing_);
             placed.push_back({std::move(p), std::move(kept)});
         } catch (const AppError& e) {
             failures.push_back({p.path, e});

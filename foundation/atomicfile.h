@@ -23,6 +23,11 @@ namespace fern {
 // folder that others may write to (a link planted there must not carry the write outside).
 enum class LinkPolicy { Follow, Replace };
 
+// What a regular file standing at the target's name means: Replace writes over it; Keep
+// leaves it as it is and fails with "File already exists" (58), even when the file appears
+// between the check and the rename. A link at the name is still dealt with by LinkPolicy.
+enum class ExistingFile { Replace, Keep };
+
 // Throws AppError (disk full, permission denied, path/file access error, ...) on failure.
 void writeFileAtomically(const QString& path, const QByteArray& bytes, LinkPolicy links = LinkPolicy::Follow);
 
@@ -38,7 +43,10 @@ public:
         AppError error;
     };
 
-    explicit AtomicFileBatch(LinkPolicy links = LinkPolicy::Follow) : links_(links) {}
+    explicit AtomicFileBatch(LinkPolicy links = LinkPolicy::Follow, ExistingFile existing = ExistingFile::Replace)
+        : links_(links), existing_(existing)
+    {
+    }
     AtomicFileBatch(const AtomicFileBatch&) = delete;
     AtomicFileBatch& operator=(const AtomicFileBatch&) = delete;
     // Removes the temporary files of a batch that was never committed.
@@ -64,6 +72,7 @@ private:
 
     std::vector<Pending> pending_;
     LinkPolicy links_;
+    ExistingFile existing_;
 };
 
 }  // namespace fern

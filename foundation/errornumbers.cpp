@@ -14,6 +14,7 @@ const char* classicErrorDescription(int number)
     case FileNotFound: return "File not found";
     case FileAlreadyOpen: return "File already open";
     case DeviceIO: return "Device I/O error";
+    case FileAlreadyExists: return "File already exists";
     case DiskFull: return "Disk full";
     case DeviceUnavailable: return "Device unavailable";
     case PermissionDenied: return "Permission denied";

@@ -10,6 +10,7 @@ constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
 constexpr int FileAlreadyOpen = 55;
 constexpr int DeviceIO = 57;
+constexpr int FileAlreadyExists = 58;
 constexpr int DiskFull = 61;
 constexpr int DeviceUnavailable = 68;
 constexpr int PermissionDenied = 70;

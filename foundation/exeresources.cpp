@@ -227,6 +227,15 @@ std::optional<std::vector<IconDirEntry>> BasicExeResources<Bytes>::group(int ind
 }
 
 template <typename Bytes>
+ByteView BasicExeResources<Bytes>::groupData(int index) const
+{
+    if (index < 0 || index >= groupCount())
+        return {};
+    const Blob& g = groups_[size_t(index)];
+    return file_.sub(g.offset, g.size);
+}
+
+template <typename Bytes>
 ByteView BasicExeResources<Bytes>::iconData(uint32_t id) const
 {
     // Sorted once by id (the first of equal ids stays first), so that taking every icon of

@@ -25,6 +25,8 @@ public:
     std::optional<std::vector<IconDirEntry>> group(int index, bool peekImages = true) const;
     // The stored image of the icon resource with this id.
     ByteView iconData(uint32_t id) const;
+    // The group's directory as stored (empty when its data lies outside the file).
+    ByteView groupData(int index) const;
 
 private:
     explicit BasicExeResources(const Bytes& file) : file_(file) {}

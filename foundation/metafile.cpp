@@ -119,8 +119,25 @@ GdiBrush patternBrush(GdiPlayer& gdi, const std::optional<DibRef>& ref)
 
 // ---- WMF --------------------------------------------------------------------------------
 
+QString unknownRecord(uint32_t type)
+{
+    return QStringLiteral("unknown record 0x") + QString::number(type, 16).toUpper().rightJustified(4, u'0');
+}
+
+// WMF records that draw nothing here: palettes, modes the player does not need, the viewport
+// (which the playing sets to the target) and escapes, which are never acted on.
+bool wmfDrawsNothing(uint16_t fn)
+{
+    switch (fn) {
+    case 0x0103: case 0x0105: case 0x0107: case 0x0108: case 0x020A: case 0x020D: case 0x020E: case 0x0211:
+    case 0x0412: case 0x0231: case 0x0234: case 0x0035: case 0x0037: case 0x0139: case 0x0436: case 0x0626:
+        return true;
+    default: return false;
+    }
+}
+
 void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRectF& frame, QPainter& painter,
-             const QRectF& target, PlayBudget* budget)
+             const QRectF& target, PlayBudget* budget, PlayReport* report)
 {
     ByteView file(bytes.constData(), size_t(bytes.size()));
     GdiPlayer gdi(painter, QTransform(), budget);
@@ -259,7 +276,10 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
             blit(dst, QRectF(s16(r, p + 6), s16(r, p + 4), dst.width(), dst.height()), p + 16);
             break;
         }
-        default: break;  // ESCAPE and the rest: never acted on
+        default:  // ESCAPE and the rest: never acted on
+            if (report && !wmfDrawsNothing(fn))
+                report->add(unknownRecord(fn));
+            break;
         }
     }
 }
@@ -289,8 +309,20 @@ std::optional<QRectF> wmfWindow(ByteView file, uint64_t start)
 
 // ---- EMF --------------------------------------------------------------------------------
 
+// EMF records that draw nothing here: the header, palettes, colour management, modes the
+// player does not need.
+bool emfDrawsNothing(uint32_t type)
+{
+    switch (type) {
+    case 1: case 13: case 16: case 21: case 23: case 28: case 48: case 49: case 50: case 51: case 52: case 57:
+    case 58: case 98: case 115:
+        return true;
+    default: return false;
+    }
+}
+
 void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, const QRectF& target,
-             PlayBudget* budget)
+             PlayBudget* budget, PlayReport* report)
 {
     ByteView file(bytes.constData(), size_t(bytes.size()));
     QTransform toTarget = QTransform::fromTranslate(-frame.left(), -frame.top()) *
@@ -457,7 +489,14 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
             drawDib(gdi, dibFrom(r, w32(r, 84), cbBmi, w32(r, 92), w32(r, 96)), dst, src);
             break;
         }
-        default: break;  // GDICOMMENT (and EMF+ within it) and the rest: ignored
+        case 70:  // GDICOMMENT: EMF+ records within are not played; the EMF records beside them are
+            if (report && r.startsWith("EMF+", 4, 12))
+                report->add(QStringLiteral("EMF+ comments ignored"));
+            break;
+        default:
+            if (report && !emfDrawsNothing(type))
+                report->add(unknownRecord(type));
+            break;
         }
     }
 }
@@ -519,13 +558,23 @@ std::optional<Metafile> Metafile::parse(const QByteArray& input)
     return m;
 }
 
-void Metafile::play(QPainter& painter, const QRectF& target, PlayBudget* budget) const
+void PlayReport::add(const QString& kind)
+{
+    for (auto& [k, n] : skipped)
+        if (k == kind) {
+            ++n;
+            return;
+        }
+    skipped.emplace_back(kind, 1);
+}
+
+void Metafile::play(QPainter& painter, const QRectF& target, PlayBudget* budget, PlayReport* report) const
 {
     try {
         if (format_ == Format::Emf)
-            playEmf(bytes_, frame_, painter, target, budget);
+            playEmf(bytes_, frame_, painter, target, budget, report);
         else
-            playWmf(bytes_, recordsAt_, objectCount_, frame_, painter, target, budget);
+            playWmf(bytes_, recordsAt_, objectCount_, frame_, painter, target, budget, report);
     } catch (const std::bad_alloc&) {
         // Out of memory part-way: what was drawn stays, the rest of the records are skipped.
     }

@@ -6,13 +6,24 @@
 #include <QByteArray>
 #include <QRectF>
 #include <QSize>
+#include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
 namespace fern {
 
 struct PlayBudget;
+
+// The records a playing left out that may have drawn something, by kind in the order first
+// met, each with its count: "EMF+ comments ignored", "unknown record 0x0052". Records that
+// draw nothing (palettes, stretch modes, plain comments) are not counted.
+struct PlayReport {
+    std::vector<std::pair<QString, int>> skipped;
+    void add(const QString& kind);
+};
 
 class Metafile {
 public:
@@ -25,8 +36,10 @@ public:
     QSize himetric() const { return himetric_; }
     // Plays every record, mapping the picture's frame onto target. The bitmaps inside are
     // decoded no larger than they are drawn, and the playing spends budget (a playing's own
-    // when none is given) on them and on the shapes it draws.
-    void play(QPainter& painter, const QRectF& target, PlayBudget* budget = nullptr) const;
+    // when none is given) on them and on the shapes it draws. report, when given, counts the
+    // records left out.
+    void play(QPainter& painter, const QRectF& target, PlayBudget* budget = nullptr,
+              PlayReport* report = nullptr) const;
 
 private:
     QByteArray bytes_;

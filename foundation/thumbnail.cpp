@@ -5,6 +5,7 @@
 #include "boxreduce.h"
 #include "dib.h"
 #include "exeresources.h"
+#include "icongroup.h"
 #include "filerows.h"
 #include "iconexport.h"
 #include "icontries.h"
@@ -23,33 +24,39 @@ namespace fern {
 
 namespace {
 
-// Largest first, then the deepest colour; a damaged image gives way to the next one, and
-// is not decoded again for another entry naming it.
-template <typename DataOf>
-std::optional<IconImage> largestImage(std::vector<IconDirEntry> entries, DataOf dataOf)
+// The entry that looks best at the size: the smallest at least that big (the deepest colour
+// among equal sizes), else the largest; a damaged image gives way to the next choice. The
+// tries are bounded as IconTries bounds them, so that a directory of thousands of bad entries
+// costs no more than a few.
+std::optional<IconImage> bestImage(std::vector<IconGroupEntry> entries, int size)
 {
     IconTries tries;
-    return tries.decodeLargest(std::move(entries), dataOf);
+    for (int left = IconTries::kFailures; left > 0 && !entries.empty(); --left) {
+        const int pick = entryForSize(entries, size);
+        if (auto image = tries.decode(entries[size_t(pick)].image))
+            return image;
+        entries.erase(entries.begin() + pick);
+    }
+    return std::nullopt;
 }
 
 // The icon a thumbnail shows, when the file is an icon container; nullopt for other files.
-std::optional<IconImage> thumbnailIcon(ByteView file)
+// Only the directories and the chosen image are read, however large the file.
+std::optional<IconImage> thumbnailIcon(ByteView file, int size)
 {
-    if (auto exe = ExeResources::open(file)) {
-        if (exe->groupCount() == 0)
-            return std::nullopt;
-        auto entries = exe->group(0);
-        if (!entries)
-            return std::nullopt;
-        return largestImage(*entries, [&](const IconDirEntry& e) { return exe->iconData(e.offset); });
+    if (isAniFile(file)) {
+        if (auto ani = readAniFile(file))
+            if (const IconImage* first = ani->frameForStep(0))
+                return *first;
+        return std::nullopt;
     }
-    if (auto entries = readIconDirectory(file))
-        return largestImage(*entries, [&](const IconDirEntry& e) { return file.sub(e.offset, e.bytes); });
-    if (auto ani = readAniFile(file)) {
-        if (const IconImage* first = ani->frameForStep(0))
-            return *first;
-    }
-    return std::nullopt;
+    const IconGroupReader groups(file);
+    if (groups.count() == 0)
+        return std::nullopt;
+    auto group = groups.group(0);
+    if (!group)
+        return std::nullopt;
+    return bestImage(std::move(group->entries), size);
 }
 
 QSize fitted(QSize natural, int size, bool enlarge)
@@ -118,7 +125,7 @@ QImage makeThumbnail(const QString& path, int size)
     const ByteView bytes = file.bytes();
     // Each answer made of the file's bytes is checked against the file having shrunk under
     // the reads: then the bytes were partly zeros, and the file reads as damaged.
-    if (auto icon = thumbnailIcon(bytes)) {
+    if (auto icon = thumbnailIcon(bytes, size)) {
         file.checkWhole();
         return scaledImage(iconAsArgb(*icon), size);
     }

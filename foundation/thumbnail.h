@@ -1,9 +1,10 @@
 #pragma once
 // Thumbnails for file managers: one image of at most size x size pixels, keeping the aspect,
-// for every kind of file the program reads. Thumbnails are shown far larger than 32 x 32, so
-// icons give their largest entry rather than the one the icon box shows: the first icon group
-// of an executable or library, the largest entry of an ICO or CUR file, the first frame of an
-// animated cursor. Drawings (metafiles, SVG) are played at the size; bitmaps are decoded at
+// for every kind of file the program reads. Icons give the entry that looks best at the size
+// rather than the one the icon box shows: of the first icon group of an executable or library
+// (PE or 16-bit NE) and of an ICO or CUR file, the smallest entry at least that big with the
+// deepest colour (else the largest), PNG entries included; of an animated cursor, its first
+// frame. Drawings (metafiles, SVG) are played at the size; bitmaps are decoded at
 // a reduced scale where their format allows, and never scaled up.
 
 #include "bytereader.h"

@@ -114,7 +114,7 @@ inline std::vector<Case> cases()
         {"ani of 4096 frames of 1024: list", ani, {"icons", "list", "FILE"}, 0,
          QStringLiteral(": 1 icon\n  0: 1024x1024, 32-bit, 4096 frames\n")},
         {"ani of 4096 frames of 1024: extract", ani, {"icons", "extract", "FILE", "--format", "png", "-o", "OUT"}, 0,
-         QStringLiteral("huge-0.png\n")},
+         QStringLiteral("huge-0-1024.png\n")},
         {"ani of 4096 frames of 1024: probe", ani, {"icons", "probe", "FILE"}, 1,
          QStringLiteral(": 481 Invalid picture\n")},
         {"ani of 4096 frames of 1024: viewer", ani, {"child", "grid", "FILE"}, 0,
@@ -137,7 +137,7 @@ inline std::vector<Case> cases()
          {"icons", "probe", "--decode", "FILE"}, 0, QStringLiteral(": bitmap, 216747 x 216747 HIMETRIC, 8192 x 8192")},
         {"library of 8000 icon groups: list", library, {"icons", "list", "FILE"}, 0, QStringLiteral(": 8000 icons\n")},
         {"library of 8000 icon groups: extract", library,
-         {"icons", "extract", "FILE", "--format", "png", "-o", "OUT"}, 0, QStringLiteral("many-7999.png\n")},
+         {"icons", "extract", "FILE", "--format", "png", "-o", "OUT"}, 0, QStringLiteral("many-7999-16.png\n")},
         {"library of 8000 icon groups: viewer", library, {"child", "grid", "FILE"}, 0,
          QStringLiteral("Graphic Viewer [many.dll] {Icons/Frames = 8000}\n")},
     };

@@ -130,7 +130,9 @@ private slots:
             args << "thumbnail" << source << outputs.first() << "48";
         } else {
             const QString format = command.section(u' ', 1);
-            outputs << shared.filePath("pair-0." + format) << shared.filePath("pair-1." + format);
+            // A PNG is named after the size of the entry it holds.
+            outputs << shared.filePath(format == "png" ? "pair-0-32.png" : "pair-0." + format)
+                    << shared.filePath(format == "png" ? "pair-1-16.png" : "pair-1." + format);
             args << "extract" << source << "--format" << format << "-o" << shared.path();
         }
         for (const QString& output : outputs)

@@ -205,15 +205,19 @@ private slots:
         QTemporaryDir out;
         Run all = run({"extract", exe, "--format", format, "-o", out.path()});
         QCOMPARE(all.status, 0);
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{"set-0." + format, "set-1." + format}));
-        QFile f(out.filePath("set-1." + format));
+        // A PNG is named after the size of the entry it holds.
+        const QString second = format == "png" ? "set-1-16.png" : "set-1." + format;
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+                 (QStringList{format == "png" ? "set-0-32.png" : "set-0." + format, second}));
+        QFile f(out.filePath(second));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromLatin1(f.read(magic.size())), magic);
         if (format == "ico") {
             f.seek(0);
             QByteArray bytes = f.readAll();
             auto entries = readIconDirectory(ByteView(bytes.constData(), size_t(bytes.size())));
-            QVERIFY(entries && entries->size() == 1 && (*entries)[0].width == 32);
+            // The group's own 16 x 16 entry, not a 32 x 32 rendering of it.
+            QVERIFY(entries && entries->size() == 1 && (*entries)[0].width == 16 && (*entries)[0].bitCount == 4);
         }
     }
 
@@ -335,9 +339,16 @@ private slots:
         QCOMPARE(thumb.status, 0);
         QCOMPARE(QImage(here.filePath("-out.png")).size(), QSize(16, 16));
         QCOMPARE(extract.status, 0);
-        QCOMPARE(extract.out, QByteArray("./-dash-0.png\n"));
-        QVERIFY(QFile::exists(here.filePath("-dash-0.png")));
-        QCOMPARE(two.status, 2);  // one file to extract from, as before
+        QCOMPARE(extract.out, QByteArray("./-dash-0-16.png\n"));
+        QVERIFY(QFile::exists(here.filePath("-dash-0-16.png")));
+        // Two files are a batch: a line for each and a summary; the second, which would take
+        // the first one's names, is named in full.
+        QCOMPARE(two.err, QByteArray());
+        QCOMPARE(two.status, 0);
+        QCOMPARE(two.out, QByteArray("-dash.ico: 1 icon\n-dash.ico: 1 icon\n"
+                                     "2 files read, 2 with icons, 2 icons written, 0 with errors\n"));
+        QVERIFY(QFile::exists(here.filePath("-dash-0.ico")));
+        QVERIFY(QFile::exists(here.filePath("-dash.ico-0.ico")));
     }
 
     // A name holding a newline would read as two records: it is printed quoted, as a shell

@@ -164,7 +164,8 @@ private slots:
         QTest::newRow("icon, preview") << ico << Reader::Preview << "481";
         QTest::newRow("icon, thumbnail") << ico << Reader::Thumbnail << "481";
         QTest::newRow("icon, probe --decode") << ico << Reader::ProbeDecode << "481 Invalid picture";
-        QTest::newRow("icon, extract") << ico << Reader::Extract << "icon 0 cannot be read";
+        // The entries' headers are read before any image: the file is found damaged whole.
+        QTest::newRow("icon, extract") << ico << Reader::Extract << "Invalid picture";
         QTest::newRow("PNG, viewer") << png << Reader::Viewer << "481";
         QTest::newRow("PNG, thumbnail") << png << Reader::Thumbnail << "481";
         QTest::newRow("library, thumbnail") << dll << Reader::Thumbnail << "481";

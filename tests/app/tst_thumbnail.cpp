@@ -61,13 +61,28 @@ private slots:
                        {pngImage(marked(128, 128, blue))}},
                       false)
             << 256 << QSize(64, 64) << green;
-        QTest::newRow("16-bit executable, scaled down")
+        QTest::newRow("16-bit executable: the smallest entry at least the size, scaled down")
             << "old.exe" << makeNe({{icoImage(marked(32, 32, red), 4), icoImage(marked(48, 48, green), 8)}}) << 24
-            << QSize(24, 24) << green;
-        QTest::newRow("icon file: largest entry")
+            << QSize(24, 24) << red;
+        QTest::newRow("icon file: the deepest of the entries of the size")
+            << "deep.ico"
+            << makeIco({icoImage(marked(16, 16, red), 8), icoImage(marked(32, 32, red), 4),
+                        icoImage(marked(32, 32, green), 32), icoImage(marked(48, 48, red), 32),
+                        pngImage(marked(256, 256, blue))})
+            << 32 << QSize(32, 32) << green;
+        QTest::newRow("library: a PNG entry when it is the one at least the size")
+            << "big.dll"
+            << makePe({{icoImage(marked(32, 32, red), 32), pngImage(marked(256, 256, green)),
+                        icoImage(marked(48, 48, red), 32)}},
+                      true)
+            << 96 << QSize(96, 96) << green;
+        QTest::newRow("16-bit executable: a PNG entry")
+            << "png16.exe" << makeNe({{icoImage(marked(16, 16, red), 4), pngImage(marked(64, 64, blue))}}) << 64
+            << QSize(64, 64) << blue;
+        QTest::newRow("icon file: the one entry at least the size")
             << "app.ico" << makeIco({icoImage(marked(32, 32, blue), 32), pngImage(marked(256, 256, green))}) << 128
             << QSize(128, 128) << green;
-        QTest::newRow("cursor: largest entry")
+        QTest::newRow("cursor: none as large as the size, the largest")
             << "arrow.cur" << makeIco({icoImage(marked(32, 32, red), 8), icoImage(marked(48, 48, blue), 8)}, true) << 128
             << QSize(48, 48) << blue;
         QTest::newRow("animated cursor: first frame")
@@ -184,6 +199,25 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("earlier"));
         QCOMPARE(filesIn(out.path()), QStringList{"thumb.png"});
+    }
+
+    // A library whose icons come first and gigabytes after them (sparse: no disk is taken): no
+    // limit on the file's size refuses it, since only its directories and one image are read.
+    void aFileOfAnySizeIsRead()
+    {
+        const QString input = write("huge.dll", makePe({{icoImage(marked(16, 16, qRgb(0, 0, 220)), 24),
+                                                          icoImage(marked(64, 64, qRgb(0, 200, 0)), 32)}},
+                                                        false));
+        QVERIFY(QFile::resize(input, qint64(6) << 30));
+        QTemporaryDir out;
+        const QString output = out.filePath("huge.png");
+        const Run r = run({input, output, "48"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        const QImage thumb(output, "png");
+        QCOMPARE(thumb.size(), QSize(48, 48));
+        QCOMPARE(thumb.pixel(24, 24), qRgb(0, 200, 0));
+        QFile::remove(input);
     }
 
     void unwritableOutputIsAFailure()
