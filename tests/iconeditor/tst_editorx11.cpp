@@ -122,6 +122,8 @@ private slots:
                                      ed->editbar->height() * p);
         const QSize expected(int(std::lround(design.width() / p)), int(std::lround(design.height() / p)));
         QTRY_COMPARE(outerFrame(ed).size(), expected);
+        // As Qt itself measures the frame, in its own pixels at any scale factor.
+        QTRY_COMPARE(ed->frameGeometry().size(), expected);
         // The controls still fit in what the frame leaves.
         QWidget* client = ed->centralWidget();
         const QList<QWidget*> controls = {ed->editpic, ed->infoline, ed->Label4, ed->Toolbar, ed->Text4, ed->colscroll};
