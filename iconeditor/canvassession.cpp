@@ -14,14 +14,15 @@ struct CanvasSession::Context : ToolContext {
             s.preview_ = img;
             s.previewAt_ = at;
         };
-        picked = [&s](Qt::MouseButton button, QRgb c) {
-            if (button == Qt::LeftButton) {
-                s.setPenColour(c);
-                s.left_ = c & 0xFFFFFF;
-            } else if (button == Qt::RightButton) {
-                s.right_ = c & 0xFFFFFF;
-            } else {
+        picked = [&s](Qt::MouseButton button, std::optional<QRgb> c) {
+            if (button != Qt::LeftButton && button != Qt::RightButton)
                 return;  // any other button picks nothing and the tool stays
+            // Outside the image there is no colour to take, but the pick is over all the same.
+            if (c && button == Qt::LeftButton) {
+                s.setPenColour(*c);
+                s.left_ = *c & 0xFFFFFF;
+            } else if (c) {
+                s.right_ = *c & 0xFFFFFF;
             }
             s.state.curtool = s.state.lasttool;
         };
@@ -48,6 +49,7 @@ bool CanvasSession::press(QPointF units, Qt::MouseButton, Qt::KeyboardModifiers 
     state.keymode = keymodeFor(modifiers, state.keymode);
     state.start = state.cur = snapPoint(units);
     moved_ = false;
+    pressedAt_ = units;
 
     Surface& canvas = model.canvas;
     const QPointF anchor = toCanvas(state.start);
@@ -101,8 +103,6 @@ void CanvasSession::drag(QPointF snapped)
         state.firstmove = false;
     else
         tool.band(ctx);
-    if (snapped != state.cur)
-        moved_ = true;
     state.cur = snapped;
     tool.band(ctx);
     canvas.drawMode = DrawMode::Copy;
@@ -115,7 +115,11 @@ void CanvasSession::move(QPointF units)
     const QPointF snapped = snapPoint(units);
     switch (state.mousemode) {
     case 0: hover(snapped, units); break;
-    case 1: drag(snapped); break;
+    case 1:
+        if (units != pressedAt_)
+            moved_ = true;
+        drag(snapped);
+        break;
     default: state.mousemode = 0; break;
     }
 }
@@ -124,6 +128,8 @@ void CanvasSession::release(QPointF units, Qt::MouseButton button)
 {
     if (state.mousemode != 1)
         return;
+    if (units != pressedAt_)
+        moved_ = true;
     if (button == Qt::LeftButton)
         setPenColour(left_);
     else if (button == Qt::RightButton)

@@ -35,6 +35,9 @@ public:
     bool press(QPointF units, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void move(QPointF units);
     void release(QPointF units, Qt::MouseButton button);
+    // Whether the pointer moved at all between the last press and its release, even within
+    // one cell: the box tools' outline pen depends on it.
+    bool pointerMoved() const { return moved_; }
 
     // Label1 and Label2 after the last move ("CX =32" before the first readout).
     QString label1 = QStringLiteral("CX =32");
@@ -53,6 +56,7 @@ private:
     QRgb left_ = 0;
     QRgb right_ = 0;
     bool moved_ = false;
+    QPointF pressedAt_;
     QImage preview_;
     QPoint previewAt_;
 };

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFont>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -140,13 +141,18 @@ void EditForm::buildControls()
     Text5 = new QLineEdit(client);
     Text5->setObjectName(QStringLiteral("Text5"));
     Text5->setReadOnly(true);
-    Text5->setFont(QFont(QStringLiteral("Arial"), 8, QFont::Bold));
+    QFont helpTopic(QStringLiteral("Arial"));
+    helpTopic.setPointSizeF(8.25);
+    helpTopic.setBold(true);
+    Text5->setFont(helpTopic);
     Text5->setToolTip(QStringLiteral("Current Help Topic"));
     Text4 = new QPlainTextEdit(client);
     Text4->setObjectName(QStringLiteral("Text4"));
     Text4->setReadOnly(true);
     Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text4->setToolTip(QStringLiteral("Help text"));
+    Text5->installEventFilter(this);
+    Text4->installEventFilter(this);
 }
 
 void EditForm::buildToolbars()
@@ -199,6 +205,14 @@ void EditForm::buildToolbars()
     button(Toolbar, "dofill", "Fill tool", true);
     for (const QString& key : ToolSelection::keys())
         connect(action(key), &QAction::triggered, this, [this, key] { Toolbar_ButtonClick(key); });
+    // The tool bar stands from the bottom of the client area up beside the picture boxes under
+    // the magnifier; within the design's outer size it fits there only with its buttons packed
+    // as tightly as the design's own.
+    Toolbar->layout()->setContentsMargins(0, 0, 0, 0);
+    Toolbar->layout()->setSpacing(0);
+    for (const QString& key : ToolSelection::keys())
+        if (QWidget* b = Toolbar->widgetForAction(action(key)))
+            b->setFixedSize(22, 22);
     for (QToolBar* bar : {editbar, NToolbar, Toolbar})
         bar->adjustSize();
 }

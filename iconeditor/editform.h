@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QMargins>
 #include <array>
 #include <optional>
 
@@ -115,6 +116,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -132,6 +135,7 @@ private:
     void showSwatch(QFrame* swatch, QRgb colour);
     void popupEditMenu(QPoint globalPos);
     void takeMainWindowPicture();
+    void applyDesignSize();
     double twips(int px) const;
     int pixels(double twips) const;
 
@@ -139,6 +143,8 @@ private:
     Surface magnifier_;
     QColor lastDialogColour_ = Qt::black;
     bool loaded_ = false;
+    QSize designSize_;   // the outer window's size the load step gives it, in pixels
+    QMargins sizedWith_; // the frame the window was last sized for
     QString lastChosen_;     // the name last chosen in any of the file dialogs
     QString closingFilter_;  // the filter last set, which the save on closing shows
 };

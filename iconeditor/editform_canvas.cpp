@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -175,17 +176,24 @@ void EditForm::popupEditMenu(QPoint globalPos)
 bool EditForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == centralWidget()) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
+        // Presses on the labels reach the client area too; only the background itself counts.
+        const auto* me = dynamic_cast<QMouseEvent*>(event);
+        const bool onBackground = me && !centralWidget()->childAt(me->position().toPoint());
+        if (event->type() == QEvent::MouseButtonDblClick && onBackground) {
             selectToolFromMenu(QStringLiteral("doline"));
             return true;
         }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            if (me->button() == Qt::RightButton) {
-                popupEditMenu(me->globalPosition().toPoint());
-                return true;
-            }
+        if (event->type() == QEvent::MouseButtonRelease && onBackground && me->button() == Qt::RightButton) {
+            popupEditMenu(me->globalPosition().toPoint());
+            return true;
         }
+    } else if ((watched == Text5 || watched == Text4) && event->type() == QEvent::ShortcutOverride) {
+        // A read-only text box would keep Ctrl+A, Ctrl+C and the like for its own selection;
+        // the window's menus come first.
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (QAction* a : std::as_const(actions_))
+            if (a->isEnabled() && a->isVisible() && a->shortcut() == pressed)
+                return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

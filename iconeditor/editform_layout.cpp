@@ -4,6 +4,7 @@
 
 #include "editorlayout.h"
 #include "picturearea.h"
+#include "windowframe.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -63,6 +64,22 @@ void EditForm::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     if (loaded_)
         Form_Resize();
+}
+
+void EditForm::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The window manager frames the window after it is first shown, which moves its client
+    // area: the outer size is the design's again once the frame is known.
+    if (loaded_ && windowFrameMargins(this) != sizedWith_)
+        applyDesignSize();
+}
+
+void EditForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (loaded_ && windowFrameMargins(this) != sizedWith_)
+        applyDesignSize();
 }
 
 void EditForm::changeEvent(QEvent* event)

@@ -9,7 +9,9 @@
 #include "screenmetrics.h"
 #include "settingsstore.h"
 #include "settingvalues.h"
+#include "windowframe.h"
 
+#include <algorithm>
 #include <cmath>
 #include "windowregistry.h"
 
@@ -40,6 +42,7 @@ void EditForm::Form_Load()
 
     // 5. The placement rule of the final shapes.
     state.ntdraw = readsetting(QStringLiteral("usentdraw"), QStringLiteral("0"));
+    model.setPlacementOffset(state.offsetV());
 
     // 6. The main window's icon box, when it shows one, becomes the image.
     takeMainWindowPicture();
@@ -50,9 +53,9 @@ void EditForm::Form_Load()
     const QSizeF size = editorWindowSize(QSizeF(twips(editpic->width()), twips(editpic->height())),
                                          QSizeF(twips(Magnifypic->width()), twips(Magnifypic->height())),
                                          twips(editbar->height()));
+    designSize_ = QSize(pixels(size.width()), pixels(size.height()));
     move(int(std::lround(2595 / p)), int(std::lround(1875 / p)));
-    setFixedSize(pixels(size.width()), pixels(size.height()));
-    Form_Resize();
+    applyDesignSize();
 
     // 8. The main window steps aside while the editor is up.
     if (QWidget* main = WindowRegistry::instance().existing(QStringLiteral("Form1"))) {
@@ -69,6 +72,18 @@ void EditForm::Form_Load()
     refreshAreas();
 }
 
+void EditForm::applyDesignSize()
+{
+    // The design's size is the outer window's, title bar and borders included; the client
+    // area is what the frame leaves of it. The frame is known once the window manager has
+    // framed the window, and until then (or with no window manager) it counts as none.
+    const QMargins frame = windowFrameMargins(this);
+    sizedWith_ = frame;
+    setFixedSize(std::max(1, designSize_.width() - frame.left() - frame.right()),
+                 std::max(1, designSize_.height() - frame.top() - frame.bottom()));
+    Form_Resize();
+}
+
 void EditForm::takeMainWindowPicture()
 {
     QWidget* main = WindowRegistry::instance().existing(QStringLiteral("Form1"));
@@ -77,8 +92,13 @@ void EditForm::takeMainWindowPicture()
         model.redrawpic();
         return;
     }
-    // The box's whole picture: its drawing area inside the frame, as it paints it.
-    const QImage picture = box->grab(box->contentsRect()).toImage();
+    // The box's whole picture, its drawing area inside the frame, as it paints it: rendered
+    // at one device pixel per pixel, so that the screen's scale factor does not enlarge it.
+    const QRect inner = box->contentsRect();
+    QImage picture(inner.size(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(1.0);
+    picture.fill(Qt::black);
+    box->render(&picture, QPoint(), QRegion(inner), QWidget::DrawChildren);
     model.setImageFromPicture(picture);
 }
 

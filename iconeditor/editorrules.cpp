@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace fern::editor {
 
@@ -68,6 +69,18 @@ QRect magnifierSource(QPointF units, int magsize)
 QPoint pasteCorner(QPointF units, int clipw, int cliph)
 {
     return QPoint(kCell * roundHalfEven(units.x()) - 4 - clipw / 2, kCell * roundHalfEven(units.y()) - 4 - cliph / 2);
+}
+
+int scaledSourcePixel(int j, int from, int to)
+{
+    if (from <= 0 || to <= 0)
+        return 0;
+    const int64_t n = from, m = to;
+    if (from < to)
+        return int(j * n / m);
+    const int64_t first = (j * n + m - 1) / m;
+    const int64_t last = ((j + 1) * n + m - 1) / m - 1;
+    return int(std::min<int64_t>((first + last) / 2, n - 1));
 }
 
 }  // namespace fern::editor

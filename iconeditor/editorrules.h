@@ -38,4 +38,11 @@ QRect magnifierSource(QPointF units, int magsize);
 // Canvas pixel of the top-left corner of the paste clip for a pointer at `units`.
 QPoint pasteCorner(QPointF units, int clipw, int cliph);
 
+// The pixel of a picture `from` pixels wide that stands for pixel j of its copy `to` pixels
+// wide. A picture enlarged by the raster services repeats each of its pixels over a run (pixel
+// k shows source pixel k * n / m, rounded down); the middle of that run gives the source pixel
+// back, so that an icon stretched over a box and scaled back down is the icon again, not the
+// icon moved by a pixel. A smaller picture is enlarged the same way.
+int scaledSourcePixel(int j, int from, int to);
+
 }  // namespace fern::editor

@@ -11,6 +11,7 @@ ImageModel::ImageModel(QRgb maskColour)
     : canvas(QSize(kCanvas, kCanvas)), image(QSize(kImageSize, kImageSize)), undo(QSize(kImageSize, kImageSize)),
       clip(QSize(kImageSize, kImageSize)), mask_(maskColour & 0xFFFFFF)
 {
+    setPlacementOffset(0.5);
     // The drawing tools set the canvas's fill style as they draw; until the first filled or
     // hollow shape it is solid, so that the pattern operations have a pattern to paint.
     canvas.fillStyle = FillStyle::Solid;
@@ -27,14 +28,15 @@ void ImageModel::reset(QRgb maskColour)
     picture = QImage();
 }
 
-// Pixel (1, 1) of each cell stands for it. The pointer mark and anchor dots lie within 2.2
-// pixels of a cell's centre, 3.5 pixels away, and a round pen one cell wide on the centre
-// covers it. The boxes of Shift, Ctrl and Alt keep their rubber band on the canvas: a band
-// from centre to centre covers pixels 3 to 7 of its first column and row, of which the box
-// placed half a cell lower right leaves 3 to 6 inverted; pixel 1 is outside both, so no
-// band reaches the image. The price: shapes placed on the cells' bottom-right corners land
-// one cell right of and below the selected cells.
-QPoint ImageModel::sampleInCell() { return QPoint(1, 1); }
+// Which pixel stands for a cell decides where shapes thinner than a cell land, and it must
+// miss whatever an action may leave behind on the canvas: the inverted pointer mark and the
+// anchor dots (pixels 2 to 5 about a cell's centre) and the rubber bands the boxes keep, which
+// cover pixels 3 to 6 of the anchor's column and row when the box is placed half a cell lower
+// right. Shapes on the cells' centres: pixel (1, 1), which a round pen one cell wide on the
+// centre covers. Shapes half a cell lower right, on the cells' bottom-right corners: pixel
+// (7, 7), the corner itself, which a pen of any width on that corner covers, so that a dot, a
+// line, a circle or a box outline lands on the very cells the pointer selected.
+void ImageModel::setPlacementOffset(double units) { sample_ = units > 0 ? QPoint(7, 7) : QPoint(1, 1); }
 
 void ImageModel::reduceCanvasIntoImage()
 {
@@ -71,9 +73,13 @@ void ImageModel::setImageFromPicture(const QImage& source)
 {
     image.clear();
     if (!source.isNull()) {
-        Surface from(source.size());
-        from.setImage(source);
-        StretchBlt(image, 0, 0, kImageSize, kImageSize, from, 0, 0, source.width(), source.height(), rop::SrcCopy);
+        // Pixel by pixel: the picture's own pixels, whatever device pixel ratio it carries.
+        const QImage from = source.convertToFormat(QImage::Format_RGB32);
+        for (int j = 0; j < kImageSize; ++j) {
+            const int sy = scaledSourcePixel(j, from.height(), kImageSize);
+            for (int i = 0; i < kImageSize; ++i)
+                image.setPixel(i, j, from.pixel(scaledSourcePixel(i, from.width(), kImageSize), sy) & 0xFFFFFF);
+        }
     }
     redrawpic();
 }

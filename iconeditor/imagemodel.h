@@ -30,8 +30,10 @@ public:
     // backgrounds they have.
     void setMaskColour(QRgb maskColour) { mask_ = maskColour & 0xFFFFFF; }
 
-    // The canvas pixel that stands for each cell when the canvas is reduced to the image.
-    static QPoint sampleInCell();
+    // The canvas pixel that stands for each cell when the canvas is reduced to the image; it
+    // follows the placement offset of the final shapes (0 or 0.5 units, the setting usentdraw).
+    QPoint sampleInCell() const { return sample_; }
+    void setPlacementOffset(double units);
 
     // The canvas reduced 8:1 into the image.
     void reduceCanvasIntoImage();
@@ -49,6 +51,7 @@ public:
 
 private:
     QRgb mask_;
+    QPoint sample_;
 };
 
 // The magnifier: the canvas square around the pointer (as the canvas shows it, marks and

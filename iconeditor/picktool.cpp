@@ -11,8 +11,8 @@ bool PickTool::release(ToolContext& ctx, QPointF, Qt::MouseButton button, bool)
     // The colour comes from the top-left pixel of the cell where the button went down.
     const QPoint cell = cellOf(ctx.state.start + QPointF(0.5, 0.5));
     const std::optional<QRgb> c = m.canvas.pixel(kCell * cell.x(), kCell * cell.y());
-    if (c && ctx.picked)
-        ctx.picked(button, *c);
+    if (ctx.picked)
+        ctx.picked(button, c);
     m.redrawpic();
     ctx.state.resetmark();
     return true;

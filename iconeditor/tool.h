@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QtCore/qnamespace.h>
 #include <functional>
+#include <optional>
 
 namespace fern::editor {
 
@@ -22,8 +23,9 @@ struct ToolContext {
     // Paste preview on the screen only: the clip enlarged, its corner in canvas pixels
     // (a null image removes the preview).
     std::function<void(const QImage&, QPoint)> showPreview;
-    // A colour taken by the colour-pick tool for the given button.
-    std::function<void(Qt::MouseButton, QRgb)> picked;
+    // The colour-pick tool's pick for the given button: the colour under the press, or none
+    // when the press was outside the image.
+    std::function<void(Qt::MouseButton, std::optional<QRgb>)> picked;
 };
 
 class Tool {

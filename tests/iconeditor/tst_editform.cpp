@@ -44,6 +44,9 @@ private slots:
         QCOMPARE(ed->Text4->toPlainText(),
                  QStringLiteral("Hold down the Shift Key to Draw a Hollow Box; The Ctrl key to draw a Filled Box, or "
                                 "the Alt Key for a Colour Filled Box."));
+        QCOMPARE(ed->Text5->font().pointSizeF(), 8.25);
+        QVERIFY(ed->Text5->font().bold());
+        QCOMPARE(ed->Text5->font().family(), QStringLiteral("Arial"));
         QVERIFY(ed->action("doline")->isChecked());
         QCOMPARE(ed->session.penColour(), kBlue);
         QCOMPARE(ed->state.ntdraw, QStringLiteral("0"));
@@ -197,6 +200,17 @@ private slots:
         QCOMPARE(label("Label4"), QStringLiteral("RC=2"));
         QCOMPARE(swatch("currcol"), QColor(0, 128, 0));
         QCOMPARE(ed->session.penColour(), 0xFF0000u);
+
+        // Clicks on the arrows, as a user changes the colours: "LC=" follows the left colour.
+        const QPoint rightArrow(ed->colscroll->width() - 4, ed->colscroll->height() / 2);
+        QTest::mouseClick(ed->colscroll, Qt::LeftButton, {}, rightArrow);
+        QCOMPARE(label("Label3"), QStringLiteral("LC=13"));
+        QCOMPARE(swatch("curlcol"), QColor(255, 0, 255));
+        QCOMPARE(ed->session.penColour(), 0xFF00FFu);
+        QTest::mouseClick(ed->colscrolr, Qt::LeftButton, {}, QPoint(3, ed->colscrolr->height() / 2));
+        QCOMPARE(label("Label4"), QStringLiteral("RC=1"));
+        QCOMPARE(swatch("currcol"), QColor(0, 0, 128));
+        QCOMPARE(label("Label3"), QStringLiteral("LC=13"));
     }
 
     void colourDialogKeepsTheIndex()
@@ -290,6 +304,69 @@ private slots:
         QCOMPARE(ed->mnuEdit->defaultAction(), ed->action("mnuEditLine"));
         ed->mnuEdit->hide();
         QTRY_VERIFY(!ed->action("mnuEditSave")->isVisible());
+    }
+
+    // The labels are controls, not the background: a double-click or a right-click on one of
+    // them does nothing.
+    void labelsAreNotTheBackground_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Label1", "Label3", "infoline", "Label5", "Text1", "Text2"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void labelsAreNotTheBackground()
+    {
+        QFETCH(QString, name);
+        open();
+        trigger("docircle");
+        auto* label = ed->findChild<QLabel*>(name);
+        QVERIFY(label && label->isVisible());
+        const QPoint inside = label->rect().center();
+        QTest::mouseDClick(label, Qt::LeftButton, {}, inside);
+        QTest::mouseClick(label, Qt::RightButton, {}, inside);
+        QCoreApplication::processEvents();
+        QCOMPARE(ed->state.curtool, 32);
+        QVERIFY(!ed->action("doline")->isChecked());
+        QVERIFY(!ed->mnuEdit->isVisible());
+        QVERIFY(!ed->action("mnuEditSave")->isVisible());
+    }
+
+    // The window's shortcuts reach the menus while a read-only help box has the focus, where
+    // the box would otherwise select or copy its own text.
+    void shortcutsWhileAHelpBoxHasTheFocus_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("effect");
+        for (const char* box : {"Text5", "Text4"}) {
+            QTest::addRow("%s, Ctrl+A", box) << box << int(Qt::Key_A) << "save dialog";
+            QTest::addRow("%s, Ctrl+C", box) << box << int(Qt::Key_C) << "copy tool";
+            QTest::addRow("%s, Ctrl+V", box) << box << int(Qt::Key_V) << "paste tool";
+            QTest::addRow("%s, Ctrl+Z", box) << box << int(Qt::Key_Z) << "undo";
+        }
+    }
+    void shortcutsWhileAHelpBoxHasTheFocus()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        QFETCH(QString, effect);
+        open();
+        ed->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ed));
+        auto* help = ed->findChild<QWidget*>(box);
+        help->setFocus();
+        QTRY_VERIFY(help->hasFocus());
+        QTest::keyClick(help, Qt::Key(key), Qt::ControlModifier);
+        if (effect == QLatin1String("save dialog")) {
+            QCOMPARE(dialogs->fileCalls.size(), 1);
+        } else if (effect == QLatin1String("copy tool")) {
+            QCOMPARE(ed->state.curtool, 64);
+            QVERIFY(ed->action("docut")->isChecked());
+        } else if (effect == QLatin1String("paste tool")) {
+            QCOMPARE(ed->state.curtool, 128);
+        } else {
+            QCOMPARE(ed->Text5->text(), QStringLiteral("Undo"));
+        }
     }
 };
 

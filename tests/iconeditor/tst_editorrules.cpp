@@ -181,26 +181,32 @@ private slots:
         QVERIFY(painted > 0);
     }
 
-    // A pen one cell wide on a cell centre covers the reduction's pixel of that cell and no
-    // other; the marks about a centre (pens 2 and 4) never cover it.
+    // A pen one cell wide on a cell centre, or on its bottom-right corner when shapes are
+    // placed there, covers the reduction's pixel of that cell and no other; the marks about a
+    // centre (pens 2 and 4) never cover it.
     void reductionPixel_data()
     {
         QTest::addColumn<double>("pen");
         QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("placement");
         QTest::addColumn<bool>("lands");
-        QTest::addColumn<QPoint>("cell");
-        QTest::newRow("wide dot on the centre") << 8.0 << 0.0 << true << QPoint(5, 7);
-        QTest::newRow("wide dot on the bottom-right corner") << 8.0 << 4.0 << true << QPoint(6, 8);
-        QTest::newRow("pointer mark") << 2.0 << 0.0 << false << QPoint();
-        QTest::newRow("anchor mark") << 4.0 << 0.0 << false << QPoint();
+        QTest::newRow("wide dot on the centre") << 8.0 << 0.0 << 0.0 << true;
+        QTest::newRow("wide dot on the bottom-right corner") << 8.0 << 4.0 << 0.5 << true;
+        QTest::newRow("box pen on the bottom-right corner") << 2.0 << 4.0 << 0.5 << true;
+        for (double placement : {0.0, 0.5}) {
+            const QByteArray at = placement > 0 ? "corners" : "centres";
+            QTest::newRow("pointer mark, shapes on the " + at) << 2.0 << 0.0 << placement << false;
+            QTest::newRow("anchor mark, shapes on the " + at) << 4.0 << 0.0 << placement << false;
+        }
     }
     void reductionPixel()
     {
         QFETCH(double, pen);
         QFETCH(double, offset);
+        QFETCH(double, placement);
         QFETCH(bool, lands);
-        QFETCH(QPoint, cell);
         ImageModel m(0xFF00FF);
+        m.setPlacementOffset(placement);
         m.canvas.drawMode = DrawMode::Copy;
         m.canvas.foreColor = 0x0000FF;
         // Cell (5, 7): centre at canvas (44, 60).
@@ -209,11 +215,69 @@ private slots:
         for (int j = 0; j < 32; ++j)
             for (int i = 0; i < 32; ++i) {
                 const bool painted = (m.image.image().pixel(i, j) & 0xFFFFFF) == 0x0000FF;
-                QCOMPARE(painted, lands && QPoint(i, j) == cell);
+                QCOMPARE(painted, lands && i == 5 && j == 7);
             }
         // After the commit the canvas shows whole cells only.
         if (lands)
-            QCOMPARE(m.canvas.image().pixel(8 * cell.x() + 7, 8 * cell.y()) & 0xFFFFFF, 0x0000FFu);
+            QCOMPARE(m.canvas.image().pixel(40, 63) & 0xFFFFFF, 0x0000FFu);
+    }
+
+    // The rubber band a filled box leaves beside the box placed half a cell lower right: the
+    // anchor column and row, pixels 3 to 6, inverted. It never reaches the image.
+    void leftBandNeverReachesTheImage()
+    {
+        ImageModel m(0xFF00FF);
+        m.setPlacementOffset(0.5);
+        m.canvas.drawMode = DrawMode::Invert;
+        drawShape(m.canvas, boxShape(QPointF(44, 60), QPointF(84, 92), 2, true));
+        m.canvas.drawMode = DrawMode::Copy;
+        m.canvas.foreColor = 0x0000FF;
+        drawShape(m.canvas, boxShape(QPointF(48, 64), QPointF(88, 96), 2, true));
+        m.commitpic();
+        for (int j = 0; j < 32; ++j)
+            for (int i = 0; i < 32; ++i) {
+                const bool inBox = i >= 5 && i <= 10 && j >= 7 && j <= 11;
+                QCOMPARE(m.image.image().pixel(i, j) & 0xFFFFFF, inBox ? 0x0000FFu : 0xFF00FFu);
+            }
+    }
+
+    // A picture enlarged by the raster services (an icon stretched over the main window's icon
+    // box) and scaled back into the image is the picture again, whatever the box's size and
+    // whatever device pixel ratio the picture carries.
+    void pictureScaledBackIntoTheImage_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<double>("ratio");
+        for (int side : {32, 33, 40, 47, 49, 50, 63, 64, 65, 81, 96, 100, 127, 200})
+            QTest::addRow("box of %d pixels", side) << side << 1.0;
+        QTest::newRow("box of 98 pixels at ratio 2") << 98 << 2.0;
+        QTest::newRow("box of 16 pixels") << 16 << 1.0;
+    }
+    void pictureScaledBackIntoTheImage()
+    {
+        QFETCH(int, side);
+        QFETCH(double, ratio);
+        QImage icon(32, 32, QImage::Format_RGB32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                icon.setPixel(x, y, qRgb(x * 8, y * 8, (x + y) % 2 ? 200 : 40));
+        Surface box(QSize(side, side));
+        box.stretchFrom(icon, 0, 0, 32, 32, 0, 0, side, side, 0xCC0020);
+        QImage picture = box.image().copy();
+        picture.setDevicePixelRatio(ratio);
+        ImageModel m(0xFF00FF);
+        m.setImageFromPicture(picture);
+        const QImage got = m.image.image().convertToFormat(QImage::Format_RGB32);
+        if (side >= 32) {
+            QCOMPARE(got, icon);
+        } else {
+            // Enlarged from 16 pixels: each of the box's pixels fills two by two.
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    QCOMPARE(got.pixel(x, y), picture.pixel(x / 2, y / 2));
+        }
+        // The canvas shows the image.
+        QCOMPARE(m.canvas.image().pixel(31 * 8 + 7, 31 * 8 + 7), got.pixel(31, 31));
     }
 
     void copyCellsEitherOrder_data()

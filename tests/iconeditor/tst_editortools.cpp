@@ -49,11 +49,11 @@ private slots:
         QTest::addColumn<int>("button");
         QTest::addColumn<QRgb>("colour");
         QTest::addColumn<QPoint>("cell");
-        // Placed on the cell's bottom-right corner, the dot lands on the cell below right.
+        // Placed on the cell's centre or on its bottom-right corner, the dot lands on the cell.
         QTest::newRow("cell centres, left") << "1" << int(Qt::LeftButton) << kBlue << QPoint(5, 7);
         QTest::newRow("cell centres, right") << "1" << int(Qt::RightButton) << kWhite << QPoint(5, 7);
-        QTest::newRow("half a cell off, left") << "0" << int(Qt::LeftButton) << kBlue << QPoint(6, 8);
-        QTest::newRow("half a cell off, right") << "0" << int(Qt::RightButton) << kWhite << QPoint(6, 8);
+        QTest::newRow("half a cell off, left") << "0" << int(Qt::LeftButton) << kBlue << QPoint(5, 7);
+        QTest::newRow("half a cell off, right") << "0" << int(Qt::RightButton) << kWhite << QPoint(5, 7);
     }
     void lineDotIsOneCell()
     {
@@ -81,7 +81,7 @@ private slots:
         QTest::addColumn<QString>("ntdraw");
         QTest::addColumn<int>("shift");
         QTest::newRow("cell centres") << "1" << 0;
-        QTest::newRow("half a cell off: one cell lower right") << "0" << 1;
+        QTest::newRow("half a cell off") << "0" << 0;
     }
     void lineLandsOnTheDraggedCells()
     {
@@ -114,10 +114,10 @@ private slots:
         QTest::addColumn<QRgb>("centre");
         QTest::addColumn<int>("shift");
         QTest::newRow("outline, cell centres") << "1" << int(Qt::NoModifier) << kMagenta << 0;
-        QTest::newRow("outline, half a cell off") << "0" << int(Qt::NoModifier) << kMagenta << 1;
+        QTest::newRow("outline, half a cell off") << "0" << int(Qt::NoModifier) << kMagenta << 0;
         QTest::newRow("filled") << "1" << int(Qt::ControlModifier) << kBlue << 0;
         QTest::newRow("colour filled") << "1" << int(Qt::AltModifier) << kWhite << 0;
-        QTest::newRow("colour filled, half a cell off") << "0" << int(Qt::AltModifier) << kWhite << 1;
+        QTest::newRow("colour filled, half a cell off") << "0" << int(Qt::AltModifier) << kWhite << 0;
     }
     void circleAboutTheCurrentCell()
     {
@@ -148,32 +148,105 @@ private slots:
         QCOMPARE(imagePixel(0, 0), kMagenta);
     }
 
-    void boxesFromTheLineTool_data()
+    // A box lands whole on the cells from the anchor to the current cell, whichever way it is
+    // dragged and at either placement: the outline in the colour of the button released, the
+    // inside as the modifier says. The pointer mark is on the canvas when the press comes.
+    void boxesLandOnTheDraggedCells_data()
     {
+        QTest::addColumn<QString>("ntdraw");
         QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QRgb>("outline");
         QTest::addColumn<QRgb>("inside");
-        QTest::newRow("filled (Ctrl)") << int(Qt::ControlModifier) << kBlue;
-        QTest::newRow("colour filled (Alt)") << int(Qt::AltModifier) << kWhite;
+        const int left = int(Qt::LeftButton), right = int(Qt::RightButton);
+        const int shift = int(Qt::ShiftModifier), ctrl = int(Qt::ControlModifier), alt = int(Qt::AltModifier);
+        const QPoint a(12, 10), b(16, 14);
+        for (const char* nt : {"0", "1"}) {
+            QTest::addRow("hollow, usentdraw %s", nt) << nt << shift << left << a << b << kBlue << kMagenta;
+            QTest::addRow("hollow up and left, usentdraw %s", nt) << nt << shift << left << b << a << kBlue << kMagenta;
+            QTest::addRow("hollow, right button, usentdraw %s", nt) << nt << shift << right << a << b << kWhite << kMagenta;
+            QTest::addRow("hollow, one column, usentdraw %s", nt)
+                << nt << shift << left << QPoint(5, 3) << QPoint(5, 9) << kBlue << kMagenta;
+            QTest::addRow("filled, usentdraw %s", nt) << nt << ctrl << left << a << b << kBlue << kBlue;
+            QTest::addRow("filled up and right, usentdraw %s", nt)
+                << nt << ctrl << left << QPoint(12, 14) << QPoint(16, 10) << kBlue << kBlue;
+            QTest::addRow("colour filled, usentdraw %s", nt) << nt << alt << left << a << b << kBlue << kWhite;
+            QTest::addRow("colour filled up and left, usentdraw %s", nt) << nt << alt << left << b << a << kBlue << kWhite;
+        }
     }
-    void boxesFromTheLineTool()
+    void boxesLandOnTheDraggedCells()
     {
+        QFETCH(QString, ntdraw);
         QFETCH(int, mods);
+        QFETCH(int, button);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(QRgb, outline);
         QFETCH(QRgb, inside);
-        openWithNtDraw("1");
-        press(cellPos(4, 4), Qt::LeftButton, Qt::KeyboardModifiers(mods));
-        move(cellPos(10, 10));
-        // The band inverts the whole rectangle from centre to centre.
-        QCOMPARE(canvasPixel(40, 40), 0x00FF00u);
-        QCOMPARE(canvasPixel(84, 84), 0x00FF00u);
-        QCOMPARE(canvasPixel(90, 40), kMagenta);
-        release(cellPos(10, 10));
-        // Cells whose pixel (1, 1) the box covers: 5 to 10 across and down; the thin outline
-        // runs through the cell centres, so every one of them shows the inside colour.
-        QCOMPARE(imagePixel(5, 5), inside);
-        QCOMPARE(imagePixel(10, 10), inside);
-        QCOMPARE(imagePixel(6, 7), inside);
-        QCOMPARE(imagePixel(11, 10), kMagenta);
-        QCOMPARE(imagePixel(4, 4), kMagenta);
+        openWithNtDraw(ntdraw);
+        move(cellPos(from.x(), from.y()));
+        move(cellPos(from.x(), from.y()));
+        press(cellPos(from.x(), from.y()), Qt::MouseButton(button), Qt::KeyboardModifiers(mods));
+        move(cellPos((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
+        move(cellPos(to.x(), to.y()));
+        release(cellPos(to.x(), to.y()), Qt::MouseButton(button));
+
+        const int x0 = std::min(from.x(), to.x()), x1 = std::max(from.x(), to.x());
+        const int y0 = std::min(from.y(), to.y()), y1 = std::max(from.y(), to.y());
+        QImage expected = blankImage();
+        for (int j = y0; j <= y1; ++j)
+            for (int i = x0; i <= x1; ++i) {
+                const bool edge = i == x0 || i == x1 || j == y0 || j == y1;
+                expected.setPixel(i, j, 0xFF000000u | (edge ? outline : inside));
+            }
+        for (int j = 0; j < 32; ++j)
+            for (int i = 0; i < 32; ++i)
+                QVERIFY2(imagePixel(i, j) == (expected.pixel(i, j) & 0xFFFFFF),
+                         qPrintable(QStringLiteral("cell %1,%2 is %3").arg(i).arg(j).arg(imagePixel(i, j), 6, 16, QChar('0'))));
+        QCOMPARE(label("infoline"), QStringLiteral("Modified"));
+
+        // The saved file holds the same picture.
+        const QString path = env->path(QStringLiteral("box.bmp"));
+        dialogs->fileAnswers.enqueue(path);
+        trigger("mnuFileSaveAs");
+        const QImage saved(path);
+        QCOMPARE(saved.size(), QSize(32, 32));
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    // A click without moving draws the box with the wider pen, and a small jitter within the
+    // cell is a move, not a click; either way the box is the one cell under the pointer.
+    void boxClickAndJitter_data()
+    {
+        QTest::addColumn<QString>("ntdraw");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("jitter");
+        for (const char* nt : {"0", "1"})
+            for (int mods : {int(Qt::ShiftModifier), int(Qt::ControlModifier), int(Qt::AltModifier)}) {
+                QTest::addRow("click, modifier %x, usentdraw %s", mods, nt) << nt << mods << 0;
+                QTest::addRow("jitter of 2 pixels, modifier %x, usentdraw %s", mods, nt) << nt << mods << 2;
+            }
+    }
+    void boxClickAndJitter()
+    {
+        QFETCH(QString, ntdraw);
+        QFETCH(int, mods);
+        QFETCH(int, jitter);
+        openWithNtDraw(ntdraw);
+        const QPoint at = canvasPos(9.6, 6.6);  // cell (9, 6), 3 pixels from its right and lower edges
+        move(at);
+        move(at);
+        press(at, Qt::LeftButton, Qt::KeyboardModifiers(mods));
+        if (jitter) {
+            move(at + QPoint(jitter, 0));
+            move(at + QPoint(jitter, jitter));
+        }
+        release(at + QPoint(jitter, jitter));
+        QCOMPARE(ed->session.pointerMoved(), jitter != 0);
+        QCOMPARE(paintedCells(), QList<QPoint>{QPoint(9, 6)});
+        QCOMPARE(imagePixel(9, 6), kBlue);
     }
 
     // The boxes leave their rubber band on the canvas; wherever the box lands, no inverted
@@ -262,12 +335,14 @@ private slots:
         const QImage shown = ed->editpic->grab(ed->editpic->contentsRect()).toImage();
         QCOMPARE(shown.pixel(15 * 8 - 4 + 1, 21 * 8 + 1) & 0xFFFFFF, kRed);
         release(cellPos(15, 21));
-        // Two cells wide: centred on the pointer's cell, half a cell left; the reduction
-        // puts the pair on cells 15 and 16.
-        QCOMPARE(imagePixel(15, 21), kRed);
-        QCOMPARE(imagePixel(16, 21), kGreen);
+        // Two cells wide: centred on the pointer's cell, half a cell off the grid; the
+        // reduction reads each cell at its bottom-right corner and puts the pair on cells 14
+        // and 15.
+        QCOMPARE(imagePixel(14, 21), kRed);
+        QCOMPARE(imagePixel(15, 21), kGreen);
         QCOMPARE(imagePixel(3, 3), kRed);
-        QCOMPARE(imagePixel(14, 21), kMagenta);
+        QCOMPARE(imagePixel(16, 21), kMagenta);
+        QCOMPARE(imagePixel(13, 21), kMagenta);
         QCOMPARE(imagePixel(10, 20), kMagenta);
     }
 
@@ -361,6 +436,27 @@ private slots:
         QCOMPARE(imagePixel(12, 12), kMagenta);
     }
 
+    // A pick left of the first column takes no colour, and the tool goes back all the same.
+    void pickOutsideTheImageGoesBack_data() { colourPick_data(); }
+    void pickOutsideTheImageGoesBack()
+    {
+        QFETCH(int, button);
+        open();
+        trigger("docircle");
+        trigger("getcolr");
+        click(canvasPos(0.25, 5.75), Qt::MouseButton(button));
+        QCOMPARE(ed->session.leftColour(), kBlue);
+        QCOMPARE(ed->session.rightColour(), kWhite);
+        QCOMPARE(swatch("curlcol"), QColor::fromRgb(kBlue));
+        QCOMPARE(ed->state.curtool, 32);
+        QVERIFY(ed->action("docircle")->isChecked());
+        QVERIFY(imageIs(blankImage()));
+        // The circle tool draws again: radius 2 about cell (12, 10).
+        drag({cellPos(10, 10), cellPos(12, 10)});
+        QCOMPARE(imagePixel(14, 10), kBlue);
+        QCOMPARE(imagePixel(12, 10), kMagenta);
+    }
+
     void pickButtonTwiceKeepsPicking()
     {
         open();
@@ -422,8 +518,8 @@ private slots:
         const QImage afterFirst = ed->model.image.image().copy();
         click(cellPos(2, 2));
         QVERIFY(ed->model.undo.image() == afterFirst);
-        // Half a cell off (the default), each dot lands one cell lower right.
-        QCOMPARE(paintedCells(), (QList<QPoint>{QPoint(2, 2), QPoint(3, 3)}));
+        // Half a cell off (the default), each dot still lands on its own cell.
+        QCOMPARE(paintedCells(), (QList<QPoint>{QPoint(1, 1), QPoint(2, 2)}));
     }
 };
 
