@@ -1,14 +1,11 @@
 #include "programstarter.h"
 
 #include "apperror.h"
-
-#include "nativenames.h"
+#include "programsearch.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -17,16 +14,6 @@ namespace fern {
 
 namespace {
 ProgramStarter* installed = nullptr;
-}
-
-bool isStockProgramName(const QString& program)
-{
-    QString name = program.toLower();
-    if (name.endsWith(QStringLiteral(".exe")))
-        name.chop(4);
-    static const QStringList stock = {QStringLiteral("notepad"), QStringLiteral("write"),   QStringLiteral("wordpad"),
-                                      QStringLiteral("mspaint"), QStringLiteral("pbrush"), QStringLiteral("paint")};
-    return stock.contains(name);
 }
 
 ProgramStarter& programStarter()
@@ -76,28 +63,6 @@ QStringList splitCommandLine(const QString& entry)
 }
 
 namespace {
-bool isExecutableFile(const QByteArray& path)
-{
-    struct stat st {};
-    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.constData(), X_OK) == 0;
-}
-
-// The program of that bare name on the PATH, with its bytes as the PATH holds them. Empty
-// entries (which mean the current folder) are skipped: a bare name never means a file in
-// whatever folder the process happens to be in.
-QByteArray findOnPath(const QByteArray& name)
-{
-    const char* path = std::getenv("PATH");
-    for (const QByteArray& folder : QByteArray(path ? path : "/usr/local/bin:/usr/bin:/bin").split(':')) {
-        if (folder.isEmpty())
-            continue;
-        const QByteArray candidate = folder + '/' + name;
-        if (isExecutableFile(candidate))
-            return candidate;
-    }
-    return {};
-}
-
 void writeErrno(int fd, int value)
 {
     while (::write(fd, &value, sizeof value) < 0 && errno == EINTR) {
@@ -174,49 +139,12 @@ int spawnDetached(const QByteArray& program, const QList<QByteArray>& arguments,
     throw errorFromErrno(why);
 }
 
-QList<QByteArray> nativeNames(const QStringList& names)
-{
-    QList<QByteArray> out;
-    out.reserve(names.size());
-    for (const QString& n : names)
-        out << nativeName(n);
-    return out;
-}
 }  // namespace
 
 void ProcessStarter::start(const ProgramCall& call)
 {
-    const QByteArray folder = nativeName(call.workingDirectory);
-    QByteArray program = nativeName(call.program);
-    if (!program.contains('/')) {
-        // "write" on the PATH is the terminal tool that messages other users, never an editor.
-        const bool messagingTool = call.program.toLower() == u"write" || call.program.toLower() == u"write.exe";
-        QByteArray found = messagingTool ? QByteArray() : findOnPath(program);
-        if (found.isEmpty() && isStockProgramName(call.program) && !call.arguments.isEmpty()) {
-            // The settings of a fresh install name the original desktop's own editors; here
-            // the desktop's opener hands the file (always the last argument) to its editor.
-            const QByteArray opener = findOnPath("xdg-open");
-            if (opener.isEmpty())
-                throw AppError(err::FileNotFound);
-            if (const int why = spawnDetached(opener, {nativeName(call.arguments.back())}, folder))
-                startFailed(why);
-            return;
-        }
-        if (found.isEmpty())
-            throw AppError(err::FileNotFound);
-        program = found;
-    } else {
-        // A relative path ("./tool", "bin/tool") names a file in the program's own working
-        // folder, not in ours.
-        if (!program.startsWith('/') && !folder.isEmpty())
-            program = folder + '/' + program;
-        struct stat st {};
-        if (::stat(program.constData(), &st) != 0)
-            throw AppError(err::FileNotFound);
-        if (!S_ISREG(st.st_mode) || ::access(program.constData(), X_OK) != 0)
-            throw AppError(err::PermissionDenied);
-    }
-    if (const int why = spawnDetached(program, nativeNames(call.arguments), folder))
+    const Launch launch = resolveLaunch(call);
+    if (const int why = spawnDetached(launch.executable, launch.arguments, launch.folder))
         startFailed(why);
 }
 
