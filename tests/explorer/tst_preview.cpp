@@ -1,6 +1,7 @@
 #include "apperror.h"
 #include "filelistbox.h"
 #include "fixtures.h"
+#include "formatfixtures.h"
 #include "form1.h"
 #include "imagebox.h"
 #include "metafixtures.h"
@@ -75,7 +76,7 @@ private slots:
         click("wide.bmp");
         PreviewArea a = form->previewArea();
         QCOMPARE(panel("ptype"), QStringLiteral("BitMap"));
-        QCOMPARE(panel("pwidth"), QStringLiteral("63"));  // 1693 HIMETRIC is 63.99 pixels
+        QCOMPARE(panel("pwidth"), QStringLiteral("64"));
         QCOMPARE(panel("pheight"), QStringLiteral("32"));
         QCOMPARE(form->findChild<QLabel*>("pwidth")->toolTip(), QStringLiteral("Width of picture"));
         QCOMPARE(panel("fname1"), QStringLiteral("wide.bmp"));
@@ -88,6 +89,42 @@ private slots:
         QCOMPARE(form->autoBtn->width(), form->file1->width() / 2);
         QCOMPARE(form->MakeIcon->x(), form->autoBtn->x() + form->autoBtn->width());
         QVERIFY(!form->text3->isVisible());
+    }
+
+    // The width and height panels give the picture's own pixel count at any resolution,
+    // although the picture carries its size in HIMETRIC (640 pixels are 16933 of them at 96
+    // per inch, which is 639.99 pixels again).
+    void statusBarGivesTruePixelCounts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<double>("ppi");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        const QByteArray png640 = encodeWithQt(patternImage(640, 480), "png");
+        QTest::newRow("640 x 480 png") << "big.png" << png640 << 96.0 << 640 << 480;
+        QTest::newRow("640 x 480 png at 120 per inch") << "big.png" << png640 << 120.0 << 640 << 480;
+        QTest::newRow("64 x 32 bmp") << "wide.bmp" << makeBmp(patternImage(64, 32), 24) << 96.0 << 64 << 32;
+        QTest::newRow("64 x 32 bmp at 144 per inch") << "wide.bmp" << makeBmp(patternImage(64, 32), 24) << 144.0 << 64
+                                                     << 32;
+        QTest::newRow("33 x 17 gif") << "odd.gif" << makeGif(patternImage(33, 17)) << 96.0 << 33 << 17;
+        QTest::newRow("1 x 1 jpeg") << "dot.jpg" << jpeg(1, 1) << 96.0 << 1 << 1;
+        QTest::newRow("1001 x 3 jpeg at 72 per inch") << "strip.jpg" << jpeg(1001, 3) << 72.0 << 1001 << 3;
+    }
+    void statusBarGivesTruePixelCounts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(double, ppi);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        setScreenMetrics({1024, 768, ppi});
+        env->touch(name, bytes);
+        start();
+        click(name);
+        QCOMPARE(panel("ptype"), QStringLiteral("BitMap"));
+        QCOMPARE(panel("pwidth"), QString::number(width));
+        QCOMPARE(panel("pheight"), QString::number(height));
     }
 
     void picturesByKind_data()
