@@ -127,6 +127,53 @@ private slots:
         QCOMPARE(panel("pheight"), QString::number(height));
     }
 
+    // Names shown to the user keep the case the file system has: "MixedCase.GIF" and
+    // "mixedcase.gif" are two files here. Only the endings are compared without case.
+    void shownNamesKeepTheirCase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("viewer");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("upper-case gif") << "MixedCase.GIF" << "BitMap" << "picform" << "Graphic Viewer [MixedCase.GIF]";
+        QTest::newRow("lower-case twin") << "mixedcase.gif" << "BitMap" << "picform" << "Graphic Viewer [mixedcase.gif]";
+        QTest::newRow("text") << "ReadMe.TXT" << "Text" << "txtform" << "RTF/Text Viewer [ReadMe.TXT]";
+        QTest::newRow("icon file") << "Tool.ICO" << "Icons" << "picform" << "Graphic Viewer [Tool.ICO] {Icons/Frames = 1}";
+    }
+    void shownNamesKeepTheirCase()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QFETCH(QString, viewer);
+        QFETCH(QString, caption);
+        env->touch("MixedCase.GIF", makeGif(patternImage(20, 10)));
+        env->touch("mixedcase.gif", makeGif(patternImage(30, 15)));
+        env->touch("ReadMe.TXT", "Some text\n");
+        env->touch("Tool.ICO", makeIco({icoImage(patternImage(32, 32), 24)}));
+        start();
+        click(name);
+        QCOMPARE(panel("ptype"), label);
+        QCOMPARE(panel("fname1"), name);
+        if (name.endsWith(u"gif", Qt::CaseInsensitive))  // each twin is itself, not the other
+            QCOMPARE(panel("pwidth"), name == u"MixedCase.GIF" ? QStringLiteral("20") : QStringLiteral("30"));
+        form->action("mnuFilepreview")->trigger();
+        QWidget* shown = WindowRegistry::instance().existing(viewer);
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->windowTitle(), caption);
+    }
+
+    // An animated cursor named in capitals still gets its "Go!" button and player row.
+    void capitalAniEndingStillPlays()
+    {
+        const QByteArray frame = makeIco({icoImage(patternImage(32, 32), 24)}, true);
+        env->touch("Walk.ANI", makeAni({frame, frame}));
+        start();
+        click("Walk.ANI");
+        QCOMPARE(panel("fname1"), QStringLiteral("Walk.ANI"));
+        QVERIFY(form->gobtn->isVisible());
+        QCOMPARE(form->Command1[0]->x(), form->gobtn->x() + form->gobtn->width());
+    }
+
     void picturesByKind_data()
     {
         QTest::addColumn<QString>("name");
@@ -150,7 +197,7 @@ private slots:
         click(name);
         QCOMPARE(panel("ptype"), label);
         QCOMPARE(form->MakeIcon->isVisible(), makeIcon);
-        QCOMPARE(panel("fname1"), name.toLower());
+        QCOMPARE(panel("fname1"), name);
     }
 
     void portraitPictureTakesTheHeight()
@@ -225,7 +272,7 @@ private slots:
         click(listed);
         QCOMPARE(form->file1->fileName(), listed);
         QCOMPARE(panel("ptype"), label);
-        QCOMPARE(panel("fname1"), displayName(listed).toLower());
+        QCOMPARE(panel("fname1"), displayName(listed));
         QVERIFY(!panel("fname1").contains(QChar(0xDCFF)));
         const QModelIndex row = form->file1->model()->index(form->file1->listIndex(), 0);
         QCOMPARE(row.data(Qt::DisplayRole).toString(), displayName(listed));
@@ -241,7 +288,7 @@ private slots:
             click(listed);
             auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
             QVERIFY(viewer && viewer->isVisible());
-            QVERIFY(viewer->windowTitle().startsWith("Graphic Viewer [" + displayName(listed).toLower() + ']'));
+            QVERIFY(viewer->windowTitle().startsWith("Graphic Viewer [" + displayName(listed) + ']'));
         }
     }
 
