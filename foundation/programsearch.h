@@ -8,14 +8,16 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <functional>
 
 namespace fern {
 
-// What starting a call comes to: the file to execute, its arguments after the program's
-// own name, and the working folder (empty: inherit). All as bytes, names not valid UTF-8
-// kept.
+// What starting a call comes to: the program as a message names it, the file to execute,
+// its arguments after the program's own name, and the working folder (empty: inherit). The
+// last three as bytes, names not valid UTF-8 kept.
 struct Launch {
+    QString name;
     QByteArray executable;
     QList<QByteArray> arguments;
     QByteArray folder;
@@ -34,7 +36,8 @@ QByteArray searchPath(const QByteArray& name);
 bool isStockProgramName(const QString& program);
 
 // The launch for a call. Throws AppError: 53 when no program answers the name, 70 when the
-// file named is not one this system may execute; the description names the program.
+// file named is not one this system may execute; the description names the program and says
+// why ("paint: no such program on PATH").
 Launch resolveLaunch(const ProgramCall& call, const ProgramSearch& search = searchPath);
 
 }  // namespace fern
