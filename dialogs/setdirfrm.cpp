@@ -8,6 +8,7 @@
 #include "drives.h"
 #include "form2.h"
 #include "settingsstore.h"
+#include "userfolders.h"
 #include "windowregistry.h"
 
 #include <algorithm>
@@ -69,16 +70,17 @@ void setdirfrm::Form_Load()
     // 1. Centre.
     centreOnScreen(this);
 
-    // 2. The stored folder, the program's folder when none is stored.
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    Text1->setText(readsetting(QStringLiteral("extractdir"), programFolder));
+    // 2. The stored folder; when none is stored, the user's Pictures folder (an installed
+    // program's own folder is not writable).
+    const QString fallback = defaultSaveFolder();
+    Text1->setText(readsetting(QStringLiteral("extractdir"), fallback));
     Text1->setToolTip(Text1->text());
 
     // 3. The lists move to it. A stored folder that is gone (or an unmounted drive) opens on
-    // the program's folder rather than on nothing.
-    QString folder = Text1->text().isEmpty() ? programFolder : Text1->text();
+    // the fallback rather than on nothing.
+    QString folder = Text1->text().isEmpty() ? fallback : Text1->text();
     if (!QFileInfo(folder).isDir())
-        folder = programFolder;
+        folder = fallback;
     showFolder(folder);
 }
 

@@ -120,7 +120,8 @@ public:
     // dialog hidden); fallback when no Settings dialog is registered.
     std::array<bool, 12> settingsDialogExtensions(const std::array<bool, 12>& fallback);
 
-    // Window variables other windows share.
+    // Window variables other windows share. picfname is the current file's bare name as the
+    // file system spells it (shown in panels and captions); its ending is compared in lower case.
     QString picname, picfname, olddrive;
 
     // Controls, named as the design names them.

@@ -21,6 +21,7 @@
 #include "settingvalues.h"
 #include "statuspanels.h"
 #include "surfacebox.h"
+#include "userfolders.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -65,7 +66,10 @@ std::optional<QString> Form1::askTargetFile(bool bitmap)
     FileDialogCall call;
     call.mode = FileDialogCall::Mode::Save;
     call.filter = bitmap ? QStringLiteral("Window's Bitmap (*.bmp)|*.bmp") : QStringLiteral("Window's Icon (*.ico)|*.ico");
-    call.initialDir = readsetting(QStringLiteral("extractdir"), QCoreApplication::applicationDirPath());
+    // No folder stored (or an empty one): the user's Pictures folder, never ours, which an
+    // installed program cannot write.
+    const QString stored = readsetting(QStringLiteral("extractdir"));
+    call.initialDir = stored.isEmpty() ? defaultSaveFolder() : stored;
     return dialogs().fileDialog(call);  // the name is used exactly as returned
 }
 

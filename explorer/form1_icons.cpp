@@ -9,6 +9,7 @@
 #include "fileservices.h"
 #include "iconhandles.h"
 #include "nativenames.h"
+#include "previewrules.h"
 #include "statuspanels.h"
 #include "surfacebox.h"
 
@@ -75,7 +76,7 @@ void Form1::showicons()
         const int top = autoBtn->y();
         QPushButton* previous = Command1[0];
         QPushButton* next = Command1[1];
-        if (picfname.right(3) == QStringLiteral("ani")) {
+        if (nameEnding(picfname) == u"ani") {
             gobtn->move(autoBtn->x(), top);
             previous->move(gobtn->x() + gobtn->width(), top);
             extractbtn->resize(file1->width() - (gobtn->width() + previous->width() + next->width()),

@@ -84,7 +84,8 @@ void Form1::File1_Click()
             QString folder = file1->path();
             picname = folder.endsWith(u'/') ? folder + file1->fileName() : folder + u'/' + file1->fileName();
             // Only shown and classified, never opened: bytes that are not UTF-8 show as U+FFFD.
-            picfname = displayName(file1->fileName()).toLower();
+            // Shown in its own case; the endings are compared in lower case.
+            picfname = displayName(file1->fileName());
         }
 
         // 5. Icon containers holding icons are browsed one icon at a time; animations have a
@@ -225,7 +226,7 @@ void Form1::previewpic()
 {
     try {
         // 1. Programs run instead of being previewed, when the user asked for that.
-        if (isProgramName(picfname.toLower()) && settingInt(QStringLiteral("runexecs"), 0, 0, 1) == 1) {
+        if (isProgramName(picfname) && settingInt(QStringLiteral("runexecs"), 0, 0, 1) == 1) {
             const QString folder = file1->path();
             programStarter().start({folder + u'/' + file1->fileName().trimmed(), {}, folder});
             file1->refresh();

@@ -69,7 +69,7 @@ void Form1::openIconEditor(bool closeFirst)
 void Form1::editicon()
 {
     const QString folder = file1->path();
-    if (isProgramName(picfname.toLower()) && runExecutables()) {
+    if (isProgramName(picfname) && runExecutables()) {
         try {
             programStarter().start({picname, {}, folder});
         } catch (const AppError& e) {

@@ -9,6 +9,7 @@
 #include "eventwait.h"
 #include "filelistbox.h"
 #include "imagebox.h"
+#include "nativenames.h"
 #include "picture.h"
 #include "richtextbox.h"
 #include "screenmetrics.h"
@@ -109,7 +110,7 @@ void Form1::Auto_Click()
                 break;  // the list was read again and is shorter now
             const QString name = file1->entry(row);
             picname = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-            picfname = name.toLower();
+            picfname = displayName(name);
             file1->setSelected(row, false);
             File1_Click();
             if (isPictureName(picfname) && openpic->isHidden() && dllpicbox->isHidden() && Avi1->isHidden()) {

@@ -4,23 +4,23 @@
 
 namespace fern {
 
-QString nameEnding(const QString& lowerName) { return lowerName.right(3); }
+QString nameEnding(const QString& name) { return name.right(3).toLower(); }
 
-bool isIconContainerName(const QString& lowerName)
+bool isIconContainerName(const QString& name)
 {
-    const QString e = nameEnding(lowerName);
+    const QString e = nameEnding(name);
     return e == u"ani" || e == u"cur" || e == u"dll" || e == u"exe" || e == u"ico";
 }
 
-bool isProgramName(const QString& lowerName)
+bool isProgramName(const QString& name)
 {
-    const QString e = nameEnding(lowerName);
+    const QString e = nameEnding(name);
     return e == u"exe" || e == u"bat" || e == u"com";
 }
 
-QString notAPictureLabel(const QString& lowerName)
+QString notAPictureLabel(const QString& name)
 {
-    const QString e = nameEnding(lowerName);
+    const QString e = nameEnding(name);
     if (e == u"txt")
         return QStringLiteral("Text");
     if (e == u"rtf")

@@ -7,13 +7,14 @@
 
 namespace fern {
 
-// The last three characters of a lower-cased name, whatever precedes them (no dot needed).
-QString nameEnding(const QString& lowerName);
-bool isIconContainerName(const QString& lowerName);  // ani, cur, dll, exe, ico
-bool isProgramName(const QString& lowerName);        // exe, bat, com
+// The last three characters of a name, lower-cased, whatever precedes them (no dot needed).
+// The name itself keeps its case: on Linux "A.GIF" and "a.gif" are two files.
+QString nameEnding(const QString& name);
+bool isIconContainerName(const QString& name);  // ani, cur, dll, exe, ico
+bool isProgramName(const QString& name);        // exe, bat, com
 
 // Panel 3 for a file that is not a picture: "Text", "RTF", "Icons" or "Other" by its ending.
-QString notAPictureLabel(const QString& lowerName);
+QString notAPictureLabel(const QString& name);
 
 // The scaled picture's width and height extents in a square of side s (twips), from the
 // picture's width and height in any one unit; the shorter side truncated towards zero.

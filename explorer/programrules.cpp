@@ -46,7 +46,7 @@ EditorChoice editorForLabel(const QString& label)
     return {};
 }
 
-QString extensionKey(const QString& lowerName) { return u';' + lowerName.right(3).toLower().trimmed(); }
+QString extensionKey(const QString& name) { return u';' + name.right(3).toLower().trimmed(); }
 
 int matchingTool(const std::array<QString, 5>& extensionLists, const QString& key)
 {

@@ -26,8 +26,8 @@ struct EditorChoice {
 };
 EditorChoice editorForLabel(const QString& label);
 
-// ";" and the last three characters of the lower-cased name, blanks trimmed.
-QString extensionKey(const QString& lowerName);
+// ";" and the last three characters of the name, lower-cased, blanks trimmed.
+QString extensionKey(const QString& name);
 // The highest-numbered tool (1 to 5) whose ";"-prefixed extension list holds the key as a
 // substring, exact letter case; 0 when none does.
 int matchingTool(const std::array<QString, 5>& extensionLists, const QString& key);

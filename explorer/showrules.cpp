@@ -20,13 +20,13 @@ std::vector<int> slideShowList(int fileCount, std::vector<int> selectedRows)
     return all;
 }
 
-bool isPictureName(const QString& lowerName)
+bool isPictureName(const QString& name)
 {
     static const QStringList endings = {QStringLiteral("bmp"), QStringLiteral("dib"), QStringLiteral("rle"),
                                         QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("peg"),
                                         QStringLiteral("jpe"), QStringLiteral("wmf"), QStringLiteral("emf"),
                                         QStringLiteral("ico"), QStringLiteral("cur")};
-    return endings.contains(nameEnding(lowerName.toLower()));
+    return endings.contains(nameEnding(name));
 }
 
 }  // namespace fern

@@ -11,8 +11,8 @@ namespace fern {
 // otherwise the selected ones.
 std::vector<int> slideShowList(int fileCount, std::vector<int> selectedRows);
 
-// Names whose ending (last three characters of the lower-cased name) promises a picture:
+// Names whose ending (last three characters, any letter case) promises a picture:
 // bitmaps, GIF and JPEG images, metafiles, icons and cursors.
-bool isPictureName(const QString& lowerName);
+bool isPictureName(const QString& name);
 
 }  // namespace fern

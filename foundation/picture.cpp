@@ -15,7 +15,8 @@ namespace fern {
 
 QSize Picture::pixelSize(double ppi) const
 {
-    return QSize(int(himetric_.width() * ppi / 2540.0), int(himetric_.height() * ppi / 2540.0));
+    // Rounded: the HIMETRIC of a 640-pixel bitmap is 16933, which cut back gives 639.
+    return QSize(himetricToPixels(himetric_.width(), ppi), himetricToPixels(himetric_.height(), ppi));
 }
 
 Picture Picture::fromBitmap(QImage image, QSize himetric)

@@ -6,7 +6,7 @@
 
 #include "iconimage.h"
 #include "metafile.h"
-#include "pictureprobe.h"  // pixelsToHimetric
+#include "pictureprobe.h"  // pixelsToHimetric, himetricToPixels
 #include "svgpicture.h"
 
 #include <QImage>
@@ -25,7 +25,8 @@ public:
     PictureKind kind() const { return kind_; }
     // Width and height in HIMETRIC (hundredths of a millimetre).
     QSize himetric() const { return himetric_; }
-    // The picture's own size in pixels at the given pixels per inch.
+    // The picture's own size in pixels at the given pixels per inch: a bitmap's true pixel
+    // count when the HIMETRIC size was made at the same resolution.
     QSize pixelSize(double pixelsPerInch) const;
 
     // Bitmaps: the decoded image (reduced when loaded for a preview).

@@ -1,5 +1,7 @@
 #include "pictureprobe.h"
 
+#include "exiforientation.h"
+
 #include "diblayout.h"
 #include "icondirectory.h"
 #include "outputname.h"
@@ -95,6 +97,9 @@ std::optional<ProbedPicture> probeJpeg(ByteView v)
                 return std::nullopt;
             const unsigned char* sof = v.data() + at;
             const int height = (sof[3] << 8) | sof[4], width = (sof[5] << 8) | sof[6];
+            // A photo taken on its side records so in its EXIF block, before the frame.
+            if (orientationSwapsSides(exifOrientation(v)))
+                return bitmapOf(height, width);
             return bitmapOf(width, height);
         }
         at += len;

@@ -1,14 +1,13 @@
 #include "programstarter.h"
 
 #include "apperror.h"
-
 #include "nativenames.h"
+#include "programsearch.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -17,16 +16,6 @@ namespace fern {
 
 namespace {
 ProgramStarter* installed = nullptr;
-}
-
-bool isStockProgramName(const QString& program)
-{
-    QString name = program.toLower();
-    if (name.endsWith(QStringLiteral(".exe")))
-        name.chop(4);
-    static const QStringList stock = {QStringLiteral("notepad"), QStringLiteral("write"),   QStringLiteral("wordpad"),
-                                      QStringLiteral("mspaint"), QStringLiteral("pbrush"), QStringLiteral("paint")};
-    return stock.contains(name);
 }
 
 ProgramStarter& programStarter()
@@ -76,40 +65,25 @@ QStringList splitCommandLine(const QString& entry)
 }
 
 namespace {
-bool isExecutableFile(const QByteArray& path)
-{
-    struct stat st {};
-    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.constData(), X_OK) == 0;
-}
+// Which step of a start failed, with its errno; errnoValue 0 when the program started.
+enum class Step : int { Prepare, EnterFolder, Execute };
+struct Outcome {
+    Step step = Step::Prepare;
+    int errnoValue = 0;
+};
 
-// The program of that bare name on the PATH, with its bytes as the PATH holds them. Empty
-// entries (which mean the current folder) are skipped: a bare name never means a file in
-// whatever folder the process happens to be in.
-QByteArray findOnPath(const QByteArray& name)
+void writeOutcome(int fd, Step step, int value)
 {
-    const char* path = std::getenv("PATH");
-    for (const QByteArray& folder : QByteArray(path ? path : "/usr/local/bin:/usr/bin:/bin").split(':')) {
-        if (folder.isEmpty())
-            continue;
-        const QByteArray candidate = folder + '/' + name;
-        if (isExecutableFile(candidate))
-            return candidate;
-    }
-    return {};
-}
-
-void writeErrno(int fd, int value)
-{
-    while (::write(fd, &value, sizeof value) < 0 && errno == EINTR) {
+    const Outcome o{step, value};
+    while (::write(fd, &o, sizeof o) < 0 && errno == EINTR) {
     }
 }
 
 // Starts program detached: a child forks the program and ends at once, so that the program
 // is no child of ours and leaves no zombie behind; the program's working folder is set in
 // the program's own process, so that ours never changes. Between fork and exec only calls
-// that are safe there are made: everything is prepared before. Returns 0 or the errno of
-// the failed step (chdir or exec).
-int spawnDetached(const QByteArray& program, const QList<QByteArray>& arguments, const QByteArray& folder)
+// that are safe there are made: everything is prepared before.
+Outcome spawnDetached(const QByteArray& program, const QList<QByteArray>& arguments, const QByteArray& folder)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.constData()));
@@ -122,19 +96,19 @@ int spawnDetached(const QByteArray& program, const QList<QByteArray>& arguments,
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
-        return errno;
+        return {Step::Prepare, errno};
     const pid_t middle = ::fork();
     if (middle < 0) {
         const int why = errno;
         ::close(report[0]);
         ::close(report[1]);
-        return why;
+        return {Step::Prepare, why};
     }
     if (middle == 0) {
         ::close(report[0]);
         const pid_t started = ::fork();
         if (started < 0) {
-            writeErrno(report[1], errno);
+            writeOutcome(report[1], Step::Prepare, errno);
             ::_exit(1);
         }
         if (started == 0) {
@@ -143,11 +117,11 @@ int spawnDetached(const QByteArray& program, const QList<QByteArray>& arguments,
             for (int s : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT})
                 ::signal(s, SIG_DFL);
             if (workingFolder && ::chdir(workingFolder) != 0) {
-                writeErrno(report[1], errno);
+                writeOutcome(report[1], Step::EnterFolder, errno);
                 ::_exit(127);
             }
             ::execv(argv[0], argv.data());
-            writeErrno(report[1], errno);
+            writeOutcome(report[1], Step::Execute, errno);
             ::_exit(127);
         }
         ::_exit(0);
@@ -157,67 +131,48 @@ int spawnDetached(const QByteArray& program, const QList<QByteArray>& arguments,
     while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
     // The pipe closes without a word when exec succeeds (close-on-exec).
-    int why = 0;
+    Outcome outcome;
     ssize_t n;
-    while ((n = ::read(report[0], &why, sizeof why)) < 0 && errno == EINTR) {
+    while ((n = ::read(report[0], &outcome, sizeof outcome)) < 0 && errno == EINTR) {
     }
     ::close(report[0]);
-    return n == ssize_t(sizeof why) ? why : 0;
+    return n == ssize_t(sizeof outcome) ? outcome : Outcome{};
 }
 
-[[noreturn]] void startFailed(int why)
+// The error box names the program and what stopped it.
+[[noreturn]] void startFailed(const Launch& launch, Outcome o)
 {
-    if (why == ENOENT)
-        throw AppError(err::FileNotFound);
-    if (why == EACCES || why == ENOEXEC || why == EPERM)
-        throw AppError(err::PermissionDenied);
-    throw errorFromErrno(why);
+    const QString name = displayName(launch.name) + QStringLiteral(": ");
+    const QString system = QString::fromLocal8Bit(std::strerror(o.errnoValue));
+    if (o.step == Step::EnterFolder) {
+        const AppError e = errorFromErrno(o.errnoValue);
+        throw AppError(e.number(), name + QStringLiteral("cannot start in the folder ") +
+                                       displayName(fromNativeName(launch.folder)) + QStringLiteral(" (") + system +
+                                       u')');
+    }
+    if (o.step == Step::Execute) {
+        // exec finds no file that is there: what is missing is the "#!" interpreter or the
+        // loader the program names.
+        if (o.errnoValue == ENOENT)
+            throw AppError(err::FileNotFound, name + QStringLiteral("the interpreter or loader it names is missing"));
+        if (o.errnoValue == ENOEXEC)
+            throw AppError(err::PermissionDenied,
+                           name + QStringLiteral("not a program this system can run (") + system + u')');
+        if (o.errnoValue == EACCES || o.errnoValue == EPERM)
+            throw AppError(err::PermissionDenied, name + QStringLiteral("permission denied (") + system + u')');
+    }
+    const AppError e = errorFromErrno(o.errnoValue);
+    throw AppError(e.number(), name + e.description() + QStringLiteral(" (") + system + u')');
 }
 
-QList<QByteArray> nativeNames(const QStringList& names)
-{
-    QList<QByteArray> out;
-    out.reserve(names.size());
-    for (const QString& n : names)
-        out << nativeName(n);
-    return out;
-}
 }  // namespace
 
 void ProcessStarter::start(const ProgramCall& call)
 {
-    const QByteArray folder = nativeName(call.workingDirectory);
-    QByteArray program = nativeName(call.program);
-    if (!program.contains('/')) {
-        // "write" on the PATH is the terminal tool that messages other users, never an editor.
-        const bool messagingTool = call.program.toLower() == u"write" || call.program.toLower() == u"write.exe";
-        QByteArray found = messagingTool ? QByteArray() : findOnPath(program);
-        if (found.isEmpty() && isStockProgramName(call.program) && !call.arguments.isEmpty()) {
-            // The settings of a fresh install name the original desktop's own editors; here
-            // the desktop's opener hands the file (always the last argument) to its editor.
-            const QByteArray opener = findOnPath("xdg-open");
-            if (opener.isEmpty())
-                throw AppError(err::FileNotFound);
-            if (const int why = spawnDetached(opener, {nativeName(call.arguments.back())}, folder))
-                startFailed(why);
-            return;
-        }
-        if (found.isEmpty())
-            throw AppError(err::FileNotFound);
-        program = found;
-    } else {
-        // A relative path ("./tool", "bin/tool") names a file in the program's own working
-        // folder, not in ours.
-        if (!program.startsWith('/') && !folder.isEmpty())
-            program = folder + '/' + program;
-        struct stat st {};
-        if (::stat(program.constData(), &st) != 0)
-            throw AppError(err::FileNotFound);
-        if (!S_ISREG(st.st_mode) || ::access(program.constData(), X_OK) != 0)
-            throw AppError(err::PermissionDenied);
-    }
-    if (const int why = spawnDetached(program, nativeNames(call.arguments), folder))
-        startFailed(why);
+    const Launch launch = resolveLaunch(call);
+    const Outcome outcome = spawnDetached(launch.executable, launch.arguments, launch.folder);
+    if (outcome.errnoValue != 0)
+        startFailed(launch, outcome);
 }
 
 }  // namespace fern

@@ -28,16 +28,10 @@ void setProgramStarter(ProgramStarter* starter);  // not owned; nullptr restores
 // escapes the next character (outside single quotes). No expansion of any kind.
 QStringList splitCommandLine(const QString& entry);
 
-// The original desktop's stock editors (notepad, write, wordpad, mspaint, pbrush, paint, with or
-// without ".exe", any letter case). When one is not on the PATH, the real starter hands the
-// file to xdg-open instead; "write" always goes there, since that name on the PATH is the
-// terminal tool that writes to other users.
-bool isStockProgramName(const QString& program);
-
-// Starts the program with the bytes of its name and arguments as they are (a name that is
-// not valid UTF-8 arrives intact), detached, in the call's working folder; the starting
-// program's own current folder never changes. Not found: error 53; not a runnable file:
-// error 70.
+// Starts the program that resolveLaunch (programsearch.h) finds, with the bytes of its name
+// and arguments as they are (a name that is not valid UTF-8 arrives intact), detached, in
+// the call's working folder; the starting program's own current folder never changes. Not
+// found: error 53; not a runnable file: error 70.
 class ProcessStarter : public ProgramStarter {
 public:
     void start(const ProgramCall& call) override;

@@ -1,7 +1,10 @@
 #include "rasterpictures.h"
 
+#include "exiforientation.h"
+
 #include <QBuffer>
 #include <QImageReader>
+#include <QTransform>
 #include <algorithm>
 
 namespace fern {
@@ -73,6 +76,35 @@ std::optional<int64_t> jpegCoefficientBytes(ByteView v)
     return std::nullopt;
 }
 
+namespace {
+// The orientation a photo records, for the formats that carry EXIF.
+int recordedOrientation(const QByteArray& bytes, const char* format)
+{
+    if (qstrcmp(format, "jpeg") != 0 && qstrcmp(format, "tiff") != 0 && qstrcmp(format, "webp") != 0)
+        return 1;
+    return exifOrientation(ByteView(bytes.constData(), size_t(bytes.size())));
+}
+
+QSize upright(QSize stored, int orientation) { return orientationSwapsSides(orientation) ? stored.transposed() : stored; }
+
+// The stored pixels turned as the orientation says. Done here rather than by Qt's handlers,
+// which do it for some formats and not others, so that every format and the header-only
+// probe agree.
+QImage turnedUpright(const QImage& img, int orientation)
+{
+    switch (orientation) {
+    case 2: return img.mirrored(true, false);
+    case 3: return img.mirrored(true, true);
+    case 4: return img.mirrored(false, true);
+    case 5: return img.transformed(QTransform().rotate(90)).mirrored(true, false);
+    case 6: return img.transformed(QTransform().rotate(90));
+    case 7: return img.transformed(QTransform().rotate(90)).mirrored(false, true);
+    case 8: return img.transformed(QTransform().rotate(270));
+    default: return img;
+    }
+}
+}  // namespace
+
 std::optional<QSize> qtBitmapSize(const QByteArray& bytes, const char* format)
 {
     QByteArray data = bytes;
@@ -82,7 +114,7 @@ std::optional<QSize> qtBitmapSize(const QByteArray& bytes, const char* format)
     const QSize size = reader.size();
     if (!size.isValid() || !imageSizeAllowed(size.width(), size.height()))
         return std::nullopt;
-    return size;
+    return upright(size, recordedOrientation(bytes, format));
 }
 
 std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* format, QSize previewSize, double ppi)
@@ -91,6 +123,8 @@ std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* forma
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);  // turned below, the same way for every format
+    const int orientation = recordedOrientation(bytes, format);
     // The declared size is checked before a pixel is allocated: a header may lie.
     const QSize full = reader.size();
     if (!full.isValid() || !imageSizeAllowed(full.width(), full.height()))
@@ -109,15 +143,17 @@ std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* forma
     if (previewSize.isValid() && !previewSize.isEmpty() && qstrcmp(format, "jpeg") == 0 &&
         (full.width() > previewSize.width() || full.height() > previewSize.height()) &&
         reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        // At least the preview's size in both directions, keeping the aspect.
-        QSize scaled = full.scaled(previewSize, Qt::KeepAspectRatioByExpanding);
+        // At least the preview's size in both directions, keeping the aspect; the preview's
+        // sides are the upright ones, the decoder's the stored ones.
+        QSize scaled = full.scaled(upright(previewSize, orientation), Qt::KeepAspectRatioByExpanding);
         reader.setScaledSize(scaled.boundedTo(full));
     }
     QImage img = reader.read();
     if (img.isNull())
         return std::nullopt;
-    const QSize himetric(pixelsToHimetric(full.width(), ppi), pixelsToHimetric(full.height(), ppi));
-    return Picture::fromBitmap(img.convertToFormat(QImage::Format_ARGB32), himetric);
+    const QSize shown = upright(full, orientation);
+    const QSize himetric(pixelsToHimetric(shown.width(), ppi), pixelsToHimetric(shown.height(), ppi));
+    return Picture::fromBitmap(turnedUpright(img.convertToFormat(QImage::Format_ARGB32), orientation), himetric);
 }
 
 std::optional<Picture> decodeRasterPicture(const QByteArray& bytes, QSize previewSize, double ppi)

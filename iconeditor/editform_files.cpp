@@ -14,6 +14,7 @@
 #include "picturearea.h"
 #include "picturewriters.h"
 #include "screenmetrics.h"
+#include "userfolders.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -48,6 +49,8 @@ std::optional<QString> EditForm::askFileName(bool save, const QString& filter)
     call.mode = save ? FileDialogCall::Mode::Save : FileDialogCall::Mode::Open;
     call.filter = filter;
     call.fileName = lastChosen_;
+    if (save && lastChosen_.isEmpty())
+        call.initialDir = defaultSaveFolder();  // not the folder the program happens to run in
     std::optional<QString> chosen = dialogs().fileDialog(call);
     if (chosen)
         lastChosen_ = *chosen;

@@ -9,6 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   qt6-svg-dev qt6-image-formats-plugins desktop-file-utils appstream libvips-tools
   openbox x11-utils libxcb1-dev
+  xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -670,7 +670,8 @@ private slots:
         f->Command1[0]->click();  // the real starter: nothing to start
         QCOMPARE(dialogs->boxes.size(), 1);
         QCOMPARE(box(0).title, QStringLiteral("File Error"));
-        QCOMPARE(box(0).text, QStringLiteral("Error!\rNumber:53\rFile not found"));
+        // The description names the program the box is about.
+        QCOMPARE(box(0).text, "Error!\rNumber:53\r" + env->path(QStringLiteral("no-such-program.exe")) + ": no such file");
         QCOMPARE(box(0).icon, MsgIcon::None);
         verifyStillOpen();
     }

@@ -3,6 +3,7 @@
 #include "drivelistbox.h"
 #include "form2.h"
 #include "setdirfrm.h"
+#include "userhome.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -32,20 +33,26 @@ private slots:
     }
     void cleanup() { endDialogSession(); }
 
-    void opensOnTheStoredFolderOrTheProgramsFolder_data()
+    // With no folder stored, the user's Pictures folder (else home): never the program's own
+    // folder, which an installed program cannot write.
+    void opensOnTheStoredFolderOrThePicturesFolder_data()
     {
-        QTest::addColumn<QString>("stored");  // "-": nothing stored
-        QTest::addColumn<QString>("shown");   // "@": the program's folder; "~": the test folder
-        QTest::newRow("nothing stored") << "-" << "@";
-        QTest::newRow("empty") << "" << "@";
-        QTest::newRow("stored folder") << "~" << "~";
-        QTest::newRow("folder gone") << "/no/such/folder/any/more" << "@";
-        QTest::newRow("a file, not a folder") << "~/plain.txt" << "@";
+        QTest::addColumn<QString>("stored");    // "-": nothing stored
+        QTest::addColumn<QString>("pictures");  // the home's Pictures folder; empty: none
+        QTest::addColumn<QString>("shown");     // "@": Pictures, or home without it; "~": the test folder
+        QTest::newRow("nothing stored") << "-" << "Pictures" << "@";
+        QTest::newRow("nothing stored, no Pictures folder") << "-" << "" << "@";
+        QTest::newRow("empty") << "" << "Pictures" << "@";
+        QTest::newRow("stored folder") << "~" << "Pictures" << "~";
+        QTest::newRow("folder gone") << "/no/such/folder/any/more" << "Pictures" << "@";
+        QTest::newRow("a file, not a folder") << "~/plain.txt" << "" << "@";
     }
-    void opensOnTheStoredFolderOrTheProgramsFolder()
+    void opensOnTheStoredFolderOrThePicturesFolder()
     {
         QFETCH(QString, stored);
+        QFETCH(QString, pictures);
         QFETCH(QString, shown);
+        TemporaryHome home(pictures);
         env->touch(QStringLiteral("plain.txt"));
         QDir(env->folder()).mkdir(QStringLiteral("Mixed Case"));
         const QString here = env->path(QStringLiteral("Mixed Case"));
@@ -55,7 +62,8 @@ private slots:
         auto* chooser = openFromSettings();
         QVERIFY(chooser && chooser->isVisible());
         QCOMPARE(chooser->windowTitle(), QStringLiteral("Set Default Extract-to Folder"));
-        const QString expected = shown == QLatin1String("@") ? QCoreApplication::applicationDirPath() : here;
+        const QString fallback = pictures.isEmpty() ? home.path() : home.pictures();
+        const QString expected = shown == QLatin1String("@") ? fallback : here;
         // As the file system spells it: the save dialogs open this folder later.
         QCOMPARE(chooser->Text1->text(), expected);
         QCOMPARE(chooser->Text1->toolTip(), expected);

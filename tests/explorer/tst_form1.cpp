@@ -193,7 +193,8 @@ private slots:
         form->file1->setListIndex(0);
         emit form->file1->entryClicked();
         QCOMPARE(form->picname, env->path("Photo.JPG"));
-        QCOMPARE(form->picfname, QStringLiteral("photo.jpg"));
+        QCOMPARE(form->picfname, QStringLiteral("Photo.JPG"));
+        QCOMPARE(panel("fname1"), QStringLiteral("Photo.JPG"));
         QVERIFY(form->file1->isSelected(0));
     }
 

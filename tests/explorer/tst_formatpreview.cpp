@@ -28,7 +28,7 @@ private slots:
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
         QTest::addColumn<bool>("makeIcon");
-        QTest::newRow("png") << "a.png" << encodeWithQt(patternImage(64, 32), "png") << "BitMap" << "63" << "32" << true;
+        QTest::newRow("png") << "a.png" << encodeWithQt(patternImage(64, 32), "png") << "BitMap" << "64" << "32" << true;
         QTest::newRow("webp") << "b.webp" << encodeWithQt(patternImage(30, 60), "webp") << "BitMap" << "30" << "60"
                               << true;
         QTest::newRow("tiff") << "c.tiff" << encodeWithQt(patternImage(96, 96), "tiff") << "BitMap" << "96" << "96"

@@ -1,5 +1,7 @@
 #include "filelistbox.h"
 #include "fixtures.h"
+#include "userfolders.h"
+#include "userhome.h"
 #include "form1.h"
 #include "iconhandles.h"
 #include "imagebox.h"
@@ -287,7 +289,7 @@ private slots:
         button("extractbtn")->click();
         QCOMPARE(dialogs->fileCalls.size(), 1);
         QCOMPARE(dialogs->fileCalls[0].filter, QStringLiteral("Window's Bitmap (*.bmp)|*.bmp"));
-        QCOMPARE(dialogs->fileCalls[0].initialDir, QCoreApplication::applicationDirPath());
+        QCOMPARE(dialogs->fileCalls[0].initialDir, defaultSaveFolder());
         QCOMPARE(dialogs->boxes.size(), 1);
         QCOMPARE(dialogs->boxes[0].text, QStringLiteral("Icon, image and mask saved to \r") + target + ".");
         QCOMPARE(dialogs->boxes[0].title, QString());
@@ -414,6 +416,46 @@ private slots:
                  QStringLiteral("An Error has occurred.\rNumber :75\rDescription: Path/File access error"));
         QVERIFY(QFileInfo(env->path("taken.ico")).isDir());
         QCOMPARE(QDir(env->folder()).entryList({".taken*"}, QDir::Hidden | QDir::Files), QStringList());
+    }
+
+    // Both save dialogs start where the user keeps pictures, not in the program's folder
+    // (which an installed program cannot write), unless the setting names a folder.
+    void saveDialogsStartInThePicturesFolder_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("stored");    // "-": nothing stored; "~": a folder of the test's
+        QTest::addColumn<QString>("pictures");  // the home's Pictures folder; empty: none
+        QTest::addColumn<QString>("expected");  // "P": Pictures, "H": home, "~": the stored folder
+        for (const char* command : {"Extract", "Make Icon"}) {
+            const QByteArray c(command);
+            QTest::newRow(c + ", nothing stored") << command << "-" << "Pictures" << "P";
+            QTest::newRow(c + ", stored empty") << command << "" << "Pictures" << "P";
+            QTest::newRow(c + ", Pictures of another name") << command << "-" << "Bilder" << "P";
+            QTest::newRow(c + ", no Pictures folder") << command << "-" << "" << "H";
+            QTest::newRow(c + ", a folder stored") << command << "~" << "Pictures" << "~";
+        }
+    }
+    void saveDialogsStartInThePicturesFolder()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, stored);
+        QFETCH(QString, pictures);
+        QFETCH(QString, expected);
+        TemporaryHome home(pictures);
+        if (stored != u"-")
+            writesetting("extractdir", stored == u"~" ? env->folder() : stored);
+        const bool extract = command == u"Extract";
+        if (extract)
+            env->touch("one.ico", makeIco({colouredIcon(0xFF0000)}));
+        else
+            env->touch("pic.bmp", makeBmp(solidImage(8, 8, qRgb(0, 0, 200)), 24));
+        start();
+        click(extract ? "one.ico" : "pic.bmp");
+        (extract ? button("extractbtn") : form->MakeIcon)->click();  // the dialog is cancelled
+        QCOMPARE(dialogs->fileCalls.size(), 1);
+        const QString folder = expected == u"P" ? home.pictures() : expected == u"H" ? home.path() : env->folder();
+        QCOMPARE(dialogs->fileCalls[0].initialDir, folder);
+        QVERIFY(dialogs->boxes.isEmpty());
     }
 
     void makeIconFromABitmap_data()

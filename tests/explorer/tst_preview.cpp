@@ -1,6 +1,7 @@
 #include "apperror.h"
 #include "filelistbox.h"
 #include "fixtures.h"
+#include "formatfixtures.h"
 #include "form1.h"
 #include "imagebox.h"
 #include "metafixtures.h"
@@ -75,7 +76,7 @@ private slots:
         click("wide.bmp");
         PreviewArea a = form->previewArea();
         QCOMPARE(panel("ptype"), QStringLiteral("BitMap"));
-        QCOMPARE(panel("pwidth"), QStringLiteral("63"));  // 1693 HIMETRIC is 63.99 pixels
+        QCOMPARE(panel("pwidth"), QStringLiteral("64"));
         QCOMPARE(panel("pheight"), QStringLiteral("32"));
         QCOMPARE(form->findChild<QLabel*>("pwidth")->toolTip(), QStringLiteral("Width of picture"));
         QCOMPARE(panel("fname1"), QStringLiteral("wide.bmp"));
@@ -88,6 +89,89 @@ private slots:
         QCOMPARE(form->autoBtn->width(), form->file1->width() / 2);
         QCOMPARE(form->MakeIcon->x(), form->autoBtn->x() + form->autoBtn->width());
         QVERIFY(!form->text3->isVisible());
+    }
+
+    // The width and height panels give the picture's own pixel count at any resolution,
+    // although the picture carries its size in HIMETRIC (640 pixels are 16933 of them at 96
+    // per inch, which is 639.99 pixels again).
+    void statusBarGivesTruePixelCounts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<double>("ppi");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        const QByteArray png640 = encodeWithQt(patternImage(640, 480), "png");
+        QTest::newRow("640 x 480 png") << "big.png" << png640 << 96.0 << 640 << 480;
+        QTest::newRow("640 x 480 png at 120 per inch") << "big.png" << png640 << 120.0 << 640 << 480;
+        QTest::newRow("64 x 32 bmp") << "wide.bmp" << makeBmp(patternImage(64, 32), 24) << 96.0 << 64 << 32;
+        QTest::newRow("64 x 32 bmp at 144 per inch") << "wide.bmp" << makeBmp(patternImage(64, 32), 24) << 144.0 << 64
+                                                     << 32;
+        QTest::newRow("33 x 17 gif") << "odd.gif" << makeGif(patternImage(33, 17)) << 96.0 << 33 << 17;
+        QTest::newRow("1 x 1 jpeg") << "dot.jpg" << jpeg(1, 1) << 96.0 << 1 << 1;
+        QTest::newRow("1001 x 3 jpeg at 72 per inch") << "strip.jpg" << jpeg(1001, 3) << 72.0 << 1001 << 3;
+    }
+    void statusBarGivesTruePixelCounts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(double, ppi);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        setScreenMetrics({1024, 768, ppi});
+        env->touch(name, bytes);
+        start();
+        click(name);
+        QCOMPARE(panel("ptype"), QStringLiteral("BitMap"));
+        QCOMPARE(panel("pwidth"), QString::number(width));
+        QCOMPARE(panel("pheight"), QString::number(height));
+    }
+
+    // Names shown to the user keep the case the file system has: "MixedCase.GIF" and
+    // "mixedcase.gif" are two files here. Only the endings are compared without case.
+    void shownNamesKeepTheirCase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("viewer");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("upper-case gif") << "MixedCase.GIF" << "BitMap" << "picform" << "Graphic Viewer [MixedCase.GIF]";
+        QTest::newRow("lower-case twin") << "mixedcase.gif" << "BitMap" << "picform" << "Graphic Viewer [mixedcase.gif]";
+        QTest::newRow("text") << "ReadMe.TXT" << "Text" << "txtform" << "RTF/Text Viewer [ReadMe.TXT]";
+        QTest::newRow("icon file") << "Tool.ICO" << "Icons" << "picform" << "Graphic Viewer [Tool.ICO] {Icons/Frames = 1}";
+    }
+    void shownNamesKeepTheirCase()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QFETCH(QString, viewer);
+        QFETCH(QString, caption);
+        env->touch("MixedCase.GIF", makeGif(patternImage(20, 10)));
+        env->touch("mixedcase.gif", makeGif(patternImage(30, 15)));
+        env->touch("ReadMe.TXT", "Some text\n");
+        env->touch("Tool.ICO", makeIco({icoImage(patternImage(32, 32), 24)}));
+        start();
+        click(name);
+        QCOMPARE(panel("ptype"), label);
+        QCOMPARE(panel("fname1"), name);
+        if (name.endsWith(u"gif", Qt::CaseInsensitive))  // each twin is itself, not the other
+            QCOMPARE(panel("pwidth"), name == u"MixedCase.GIF" ? QStringLiteral("20") : QStringLiteral("30"));
+        form->action("mnuFilepreview")->trigger();
+        QWidget* shown = WindowRegistry::instance().existing(viewer);
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->windowTitle(), caption);
+    }
+
+    // An animated cursor named in capitals still gets its "Go!" button and player row.
+    void capitalAniEndingStillPlays()
+    {
+        const QByteArray frame = makeIco({icoImage(patternImage(32, 32), 24)}, true);
+        env->touch("Walk.ANI", makeAni({frame, frame}));
+        start();
+        click("Walk.ANI");
+        QCOMPARE(panel("fname1"), QStringLiteral("Walk.ANI"));
+        QVERIFY(form->gobtn->isVisible());
+        QCOMPARE(form->Command1[0]->x(), form->gobtn->x() + form->gobtn->width());
     }
 
     void picturesByKind_data()
@@ -113,7 +197,7 @@ private slots:
         click(name);
         QCOMPARE(panel("ptype"), label);
         QCOMPARE(form->MakeIcon->isVisible(), makeIcon);
-        QCOMPARE(panel("fname1"), name.toLower());
+        QCOMPARE(panel("fname1"), name);
     }
 
     void portraitPictureTakesTheHeight()
@@ -188,7 +272,7 @@ private slots:
         click(listed);
         QCOMPARE(form->file1->fileName(), listed);
         QCOMPARE(panel("ptype"), label);
-        QCOMPARE(panel("fname1"), displayName(listed).toLower());
+        QCOMPARE(panel("fname1"), displayName(listed));
         QVERIFY(!panel("fname1").contains(QChar(0xDCFF)));
         const QModelIndex row = form->file1->model()->index(form->file1->listIndex(), 0);
         QCOMPARE(row.data(Qt::DisplayRole).toString(), displayName(listed));
@@ -204,7 +288,7 @@ private slots:
             click(listed);
             auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
             QVERIFY(viewer && viewer->isVisible());
-            QVERIFY(viewer->windowTitle().startsWith("Graphic Viewer [" + displayName(listed).toLower() + ']'));
+            QVERIFY(viewer->windowTitle().startsWith("Graphic Viewer [" + displayName(listed) + ']'));
         }
     }
 

@@ -7,6 +7,7 @@
 #include "nativetree.h"
 #include "programrecorder.h"
 #include "programrules.h"
+#include "programsearch.h"
 #include "settingsstore.h"
 
 #include <QDir>
@@ -32,6 +33,25 @@ class StandIn : public QWidget {
 public:
     static inline int made = 0;
     StandIn() { ++made; }
+};
+
+// Stands in for the program start: finds the program as the real start does, on a PATH that
+// holds exactly the given names, and records the launch instead of running it.
+class ScriptedStarter : public ProgramStarter {
+public:
+    explicit ScriptedStarter(QStringList onPath) : onPath_(std::move(onPath)) { setProgramStarter(this); }
+    ~ScriptedStarter() override { setProgramStarter(nullptr); }
+    void start(const ProgramCall& call) override
+    {
+        const QStringList names = onPath_;
+        launches.append(resolveLaunch(call, [names](const QByteArray& name) -> QByteArray {
+            return names.contains(QString::fromUtf8(name)) ? "/scripted/" + name : QByteArray();
+        }));
+    }
+    QList<Launch> launches;
+
+private:
+    QStringList onPath_;
 };
 }  // namespace
 
@@ -349,14 +369,20 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("description");
         QTest::newRow("missing program") << "Sun.dat" << Settings{{"heditor", "no-such-program-here"}} << "edit" << 53
-                                         << "File not found";
+                                         << "no-such-program-here: no such program on PATH";
         QTest::newRow("missing program path") << "Sun.dat" << Settings{{"adv1ext", "dat"}, {"adv1", "/nowhere/prog"}}
-                                              << "activate" << 53 << "File not found";
+                                              << "activate" << 53 << "/nowhere/prog: no such file";
         QTest::newRow("entry of blanks") << "Sun.dat" << Settings{{"adv1ext", "dat"}, {"adv1", "   "}} << "activate"
                                          << 5 << "Invalid procedure call";
         QTest::newRow("no current file") << "" << Settings{} << "edit" << 5 << "Invalid procedure call";
         QTest::newRow("program not executable") << "Sun.dat" << Settings{{"heditor", "./Sun.dat"}} << "edit" << 70
-                                                << "Permission denied";
+                                                << "./Sun.dat: not an executable file";
+        QTest::newRow("program of no format this system runs")
+            << "Sun.dat" << Settings{{"heditor", "./junk"}} << "edit" << 70
+            << "./junk: not a program this system can run (Exec format error)";
+        QTest::newRow("script whose interpreter is missing")
+            << "Sun.dat" << Settings{{"heditor", "./orphan"}} << "edit" << 53
+            << "./orphan: the interpreter or loader it names is missing";
     }
     void startFailures()
     {
@@ -365,6 +391,16 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, number);
         QFETCH(QString, description);
+        // Executable files that exec still refuses: bytes of no known format, and a script
+        // whose "#!" names an interpreter that is not there.
+        for (auto [name, bytes] : {std::pair{"junk", QByteArray("just text, no magic\n")},
+                                   std::pair{"orphan", QByteArray("#!/nowhere/interpreter\n")}}) {
+            QFile f(env->path(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner));
+        }
         prepare(file, "x", settings);
         const QString ptype = panel("ptype");
         run(command);
@@ -377,6 +413,84 @@ private slots:
         QCOMPARE(dialogs->boxes[0].buttons, MsgButtons::Ok);
         if (command == u"edit")
             QCOMPARE(panel("ptype"), ptype);
+    }
+
+    // A fresh install names the original desktop's editors ("pbrush", "write", "notepad",
+    // "mspaint", and "paint" once the Settings dialog saved its defaults). Where the PATH has no
+    // program of that name, the file goes to the desktop's opener.
+    void stockEditorsOpenWithTheDesktop_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("onPath");
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList xdg = {"xdg-open", "gio"}, gio = {"gio"};
+        QTest::newRow("F1 pbrush") << "Sun.bmp" << Settings{} << "tool:0" << xdg << "xdg-open" << QStringList{"{path}"};
+        QTest::newRow("F1 pbrush, gio alone") << "Sun.bmp" << Settings{} << "tool:0" << gio << "gio"
+                                              << QStringList{"open", "{path}"};
+        QTest::newRow("F2 write, although write is on PATH")
+            << "notes.txt" << Settings{} << "tool:1" << QStringList{"write", "gio"} << "gio"
+            << QStringList{"open", "{path}"};
+        QTest::newRow("F5 notepad") << "notes.txt" << Settings{} << "tool:4" << gio << "gio"
+                                    << QStringList{"open", "{path}"};
+        QTest::newRow("edit bitmap, mspaint") << "Sun.bmp" << Settings{} << "edit" << gio << "gio"
+                                              << QStringList{"open", "{path}"};
+        QTest::newRow("edit bitmap, paint saved") << "Sun.bmp" << Settings{{"peditor", "paint"}} << "edit" << xdg
+                                                  << "xdg-open" << QStringList{"{path}"};
+        QTest::newRow("edit text, wordpad saved") << "notes.txt" << Settings{{"teditor", "wordpad"}} << "edit" << gio
+                                                  << "gio" << QStringList{"open", "{path}"};
+        QTest::newRow("activate, notepad") << "a.dat" << Settings{} << "activate" << gio << "gio"
+                                           << QStringList{"open", "{path}"};
+        QTest::newRow("a notepad of its own") << "notes.txt" << Settings{} << "edit" << QStringList{"notepad", "gio"}
+                                              << "notepad" << QStringList{"{path}"};
+    }
+    void stockEditorsOpenWithTheDesktop()
+    {
+        QFETCH(QString, file);
+        QFETCH(Settings, settings);
+        QFETCH(QString, command);
+        QFETCH(QStringList, onPath);
+        QFETCH(QString, executable);
+        QFETCH(QStringList, arguments);
+        ScriptedStarter starter(onPath);
+        prepare(file, file.endsWith(u".bmp") ? makeBmp(solidImage(4, 4, 0xFF0000), 24) : QByteArray("text"), settings);
+        run(command);
+        QCOMPARE(dialogs->boxes.size(), 0);
+        QCOMPARE(starter.launches.size(), 1);
+        QCOMPARE(QString::fromUtf8(starter.launches[0].executable), "/scripted/" + executable);
+        QStringList args;
+        for (const QByteArray& a : starter.launches[0].arguments)
+            args << QString::fromUtf8(a);
+        QCOMPARE(args, expanded(arguments, file));
+    }
+
+    // With no program of the name and no opener, the box says which program and why.
+    void stockEditorWithoutAnOpenerSaysWhy_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("description");
+        const QString noOpener = QStringLiteral(", and no xdg-open to open the file with the desktop's default application");
+        QTest::newRow("F1") << "Sun.bmp" << "tool:0" << "pbrush: no such program on PATH" + noOpener;
+        QTest::newRow("F2") << "notes.txt" << "tool:1" << "write: no editor of that name on PATH" + noOpener;
+        QTest::newRow("edit bitmap") << "Sun.bmp" << "edit" << "mspaint: no such program on PATH" + noOpener;
+        QTest::newRow("edit text") << "notes.txt" << "edit" << "notepad: no such program on PATH" + noOpener;
+    }
+    void stockEditorWithoutAnOpenerSaysWhy()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, command);
+        QFETCH(QString, description);
+        ScriptedStarter starter({QStringLiteral("write")});
+        prepare(file, file.endsWith(u".bmp") ? makeBmp(solidImage(4, 4, 0xFF0000), 24) : QByteArray("text"), {});
+        run(command);
+        QCOMPARE(starter.launches.size(), 0);
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes[0].title, QStringLiteral("Edit/Run Error"));
+        QCOMPARE(dialogs->boxes[0].text, "An Error has occurred.\rCheck for valid Program name in Settings.\rNumber: "
+                                         "53\rDescription: " + description);
     }
 
     void doubleClickWithoutSettingsTogglesTheViewer()

@@ -133,7 +133,8 @@ private slots:
         QByteArray wmf = makePlaceableWmf(100, 50, 1000, qRgb(1, 2, 3));
         QByteArray wmfZero = wmf;
         poke32(wmfZero, 22 + 18, 0);  // first record of size 0
-        QTest::newRow("wmf record of size 0") << wmfZero << true << QSize(9, 4) << 0 << QList<int>{};
+        // 0.1 by 0.05 inch: 9.6 by 4.8 pixels at 96 per inch, shown rounded.
+        QTest::newRow("wmf record of size 0") << wmfZero << true << QSize(10, 5) << 0 << QList<int>{};
         QByteArray wmfPoly = wmf;
         // A polygon record claiming 30000 points in a few bytes.
         QByteArray poly;
@@ -142,7 +143,7 @@ private slots:
         put16(poly, 30000);
         put16(poly, 1);
         wmfPoly.insert(22 + 18, poly);
-        QTest::newRow("wmf polygon count lies") << wmfPoly << true << QSize(9, 4) << 0 << QList<int>{};
+        QTest::newRow("wmf polygon count lies") << wmfPoly << true << QSize(10, 5) << 0 << QList<int>{};
         QByteArray wmfBox = wmf;
         poke16(wmfBox, 10, 0);  // right = left
         QTest::newRow("placeable box of no width") << wmfBox << false << QSize() << 0 << QList<int>{};

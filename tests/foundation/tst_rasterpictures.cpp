@@ -41,7 +41,7 @@ private slots:
         Picture p = decodePicture(encodeWithQt(img, format.constData()));
         QCOMPARE(p.kind(), PictureKind::Bitmap);
         QCOMPARE(p.himetric(), QSize(1058, 529));  // 40 x 20 pixels at 96 per inch
-        QCOMPARE(p.pixelSize(96.0), QSize(39, 19));  // HIMETRIC truncates back, as for BMP
+        QCOMPARE(p.pixelSize(96.0), QSize(40, 20));  // the HIMETRIC round trip gives the pixels back
         QCOMPARE(p.bitmap().size(), img.size());
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)

@@ -9,6 +9,7 @@
 #include "modalanswers.h"
 #include "fixtures.h"
 #include "picture.h"
+#include "userhome.h"
 
 #include <QDir>
 #include <QProcess>
@@ -569,6 +570,42 @@ private slots:
             QCOMPARE(label("infoline"), QStringLiteral("Modified"));
             QCOMPARE(dialogs->boxes.size(), 1);
         }
+    }
+
+    // The first save dialog, by any route, starts in the user's Pictures folder (else home),
+    // not in whatever folder the program runs in; later ones propose the name last chosen.
+    void firstSaveStartsInThePicturesFolder_data()
+    {
+        QTest::addColumn<QString>("route");     // "save", "save as" or "close"
+        QTest::addColumn<QString>("pictures");  // the home's Pictures folder; empty: none
+        QTest::newRow("Save") << "save" << "Pictures";
+        QTest::newRow("Save As") << "save as" << "Pictures";
+        QTest::newRow("closing") << "close" << "Pictures";
+        QTest::newRow("Save As, no Pictures folder") << "save as" << "";
+    }
+    void firstSaveStartsInThePicturesFolder()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, pictures);
+        TemporaryHome home(pictures);
+        open();
+        drawA();
+        dialogs->fileAnswers.enqueue(path("first.ico"));
+        if (route == u"close") {
+            dialogs->answers.enqueue(MsgResult::No);
+            ed->close();
+        } else {
+            trigger(route == u"save" ? "savefile" : "mnuFileSaveAs");
+        }
+        QCOMPARE(dialogs->fileCalls.size(), 1);
+        QCOMPARE(dialogs->fileCalls[0].mode, FileDialogCall::Mode::Save);
+        QCOMPARE(dialogs->fileCalls[0].initialDir, pictures.isEmpty() ? home.path() : home.pictures());
+        QVERIFY(QFileInfo::exists(path("first.ico")));
+        if (route == u"close")
+            return;
+        trigger("mnuFileSaveAs");  // cancelled
+        QCOMPARE(dialogs->fileCalls.size(), 2);
+        QCOMPARE(dialogs->fileCalls[1].fileName, path("first.ico"));
     }
 
     void closingSaveShowsTheFilterLastSet()
