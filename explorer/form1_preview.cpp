@@ -33,6 +33,9 @@
 namespace fern {
 
 namespace {
+// The side a picture is first decoded at for the viewer, before its full decode arrives.
+constexpr int kQuickSide = 512;
+
 bool slideShowRunning(const QPushButton* autoBtn) { return autoBtn->text() == QStringLiteral("Play"); }
 
 // The "Number: " variant of the error box, as the actual-size view words it.
@@ -143,13 +146,14 @@ void Form1::showScaledPicture()
     }
 }
 
-void Form1::updateGraphicViewer(const Picture& scaled)
+void Form1::updateGraphicViewer(const Picture& picture)
 {
-    // The viewer shows the picture at its own size: decode it in full again.
-    Picture picture = scaled.kind() == PictureKind::Bitmap ? loadPicture(picname, QSize(), screenMetrics().pixelsPerInch)
-                                                           : scaled;
     GraphicViewer* viewer = graphicViewer();
-    viewer->setPicture(picture);
+    // A picture with unpainted parts (a metafile) must not show the icons drawn before it.
+    viewer->clearPicture();
+    // The viewer shows the picture at its own size: the preview's reduced decode stands in
+    // while the file decodes in full off this thread.
+    viewer->setPicture(picture, picname, screenMetrics().pixelsPerInch);
     if (!(viewer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         QSize outer = viewerSizeFollowingList(picture.himetric(), screenMetrics().pixelsPerInch);
         viewer->resize(pixels(outer.width()), pixels(outer.height()));
@@ -237,9 +241,12 @@ void Form1::previewpic()
             if (dllpicbox->isVisible()) {
                 showIconGrid(viewer);
             } else {
-                Picture picture = loadPicture(picname, QSize(), screenMetrics().pixelsPerInch);
+                // A reduced decode here tells a picture from a file that is not one at once;
+                // the viewer decodes the full picture off this thread.
+                const double ppi = screenMetrics().pixelsPerInch;
+                Picture picture = loadPicture(picname, QSize(kQuickSide, kQuickSide), ppi);
                 viewer->clearPicture();
-                viewer->setPicture(picture);
+                viewer->setPicture(picture, picname, ppi);
                 if (!(viewer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
                     QSize outer = viewerSizeForPicture(picture.himetric(), screenMetrics().twipsPerPixel());
                     viewer->resize(pixels(outer.width()), pixels(outer.height()));
