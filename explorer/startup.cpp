@@ -95,6 +95,7 @@ Form1* showMainWindowAt(const QString& folder, const QString& file)
     for (int i = 0; i < form->file1->listCount(); ++i) {
         if (form->file1->entry(i) == file) {
             form->file1->setListIndex(i);
+            form->file1->revealCurrent();  // a file far down a long folder is scrolled to
             form->File1_Click();
             break;
         }
