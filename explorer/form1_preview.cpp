@@ -156,7 +156,7 @@ void Form1::updateGraphicViewer(const Picture& picture)
     viewer->setPicture(picture, picname, screenMetrics().pixelsPerInch);
     if (!(viewer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         QSize outer = viewerSizeFollowingList(picture.himetric(), screenMetrics().pixelsPerInch);
-        viewer->resize(pixels(outer.width()), pixels(outer.height()));
+        viewer->setOuterSize(QSize(pixels(outer.width()), pixels(outer.height())));
     }
     viewer->setWindowTitle(QStringLiteral("Graphic Viewer [") + picfname + u']');
     toolWindow()->bringToFront(viewer);
@@ -181,7 +181,7 @@ void Form1::showIconGrid(GraphicViewer* viewer)
         const int n = int(ExtractIconA(0, path, -1));
         viewer->showNormal();
         QSize outer = iconGridViewerSize(n, p);
-        viewer->resize(pixels(outer.width()), pixels(outer.height()));
+        viewer->setOuterSize(QSize(pixels(outer.width()), pixels(outer.height())));
         viewer->clearPicture(QSize(34 * 13, 34 * (n / 13 + 1)));
         // The file is read once for all its icons, not once for each.
         std::optional<IconFile> icons;
@@ -201,7 +201,7 @@ void Form1::showIconGrid(GraphicViewer* viewer)
         count = n;
     } else if (ending == u"ANI") {
         if (!(viewer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
-            viewer->resize(pixels(14 * 34 * p), pixels(14 * 34 * p));
+            viewer->setOuterSize(QSize(pixels(14 * 34 * p), pixels(14 * 34 * p)));
         viewer->clearPicture(QSize(34 * 13, 34 * 4));
         HICON h = ExtractIconA(0, path, 0);
         // As many steps as the icon has: a plain icon in a file named ".ani" draws at any
@@ -249,7 +249,7 @@ void Form1::previewpic()
                 viewer->setPicture(picture, picname, ppi);
                 if (!(viewer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
                     QSize outer = viewerSizeForPicture(picture.himetric(), screenMetrics().twipsPerPixel());
-                    viewer->resize(pixels(outer.width()), pixels(outer.height()));
+                    viewer->setOuterSize(QSize(pixels(outer.width()), pixels(outer.height())));
                 }
                 viewer->setWindowTitle(QStringLiteral("Graphic Viewer [") + picfname + u']');
             }

@@ -7,6 +7,7 @@
 #include "windowregistry.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -101,6 +102,13 @@ void GraphicViewer::clearPicture(QSize size)
 }
 
 void GraphicViewer::refresh() { canvas_->update(); }
+
+void GraphicViewer::setOuterSize(QSize size)
+{
+    resize(size);
+    if (x() < 0 || y() < 0)
+        move(std::max(0, x()), std::max(0, y()));
+}
 
 TextViewer::TextViewer(QWidget* parent) : QMdiSubWindow(parent)
 {

@@ -32,6 +32,9 @@ public:
     // Clears the picture and the drawing; the surface is made at least size pixels.
     void clearPicture(QSize size = QSize());
     Surface& surface() { return surface_; }
+    // Resizes the viewer (title bar and border included) and, when that pushed its title
+    // bar out of the tool window's area, moves it back in: its buttons stay in reach.
+    void setOuterSize(QSize size);
     void refresh();
     const std::optional<Picture>& picture() const { return picture_; }
 

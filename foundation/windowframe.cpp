@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -42,8 +43,12 @@ std::optional<QMargins> frameExtentsOnX11(const QWidget* window)
     if (reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
         // Left, right, top, bottom, in that order.
         const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        // The window manager counts device pixels; with a scale factor, Qt's geometry is in
+        // logical ones.
+        const qreal dpr = std::max<qreal>(1, window->devicePixelRatioF());
+        auto logical = [dpr](uint32_t x) { return int(std::lround(x / dpr)); };
         if (std::all_of(v, v + 4, [](uint32_t x) { return x < 4096; }))
-            margins = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+            margins = QMargins(logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3]));
     }
     std::free(reply);
     return margins;
