@@ -76,8 +76,9 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent)
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSizeF(9.75);
     Label1->setFont(arial);
-    // Short enough for the design's 2580 x 510 twips in any common sans face.
-    Label1->setText(QStringLiteral("Fernscope v2.1a\nSee the read-me."));
+    // One short line: two lines of this face are taller than the design's 510 twips, and a
+    // longer line is wider than its 2580.
+    Label1->setText(QStringLiteral("See the read-me above."));
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

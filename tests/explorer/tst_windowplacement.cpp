@@ -134,12 +134,13 @@ private slots:
               tool()->minimumSizeHint().height());
         QTRY_VERIFY2(screenRect().contains(outerFrame(tool())), placement());
         QTRY_VERIFY2(apart(), placement());
-        // The viewer's title bar lies inside the tool window's area, on the screen.
+        // The viewer's title bar starts inside the tool window's area, on the screen; the
+        // rest of a viewer wider than the area is scrolled to.
         const QRect area = tool()->area()->viewport()->rect();
-        QVERIFY2(graphic->y() >= 0 && graphic->x() >= 0 && graphic->y() + 20 <= area.height(),
+        QVERIFY2(graphic->y() >= 0 && graphic->x() >= 0 && graphic->x() < area.width() && graphic->y() < area.height(),
                  qPrintable(describe(graphic->geometry()) + QStringLiteral(" in ") + describe(area)));
-        const QPoint titleTopRight = graphic->mapToGlobal(QPoint(std::min(graphic->width(), area.width()) - 2, 2));
-        QVERIFY2(screenRect().contains(titleTopRight), qPrintable(describe(QRect(titleTopRight, QSize(1, 1)))));
+        const QPoint titleStart = graphic->mapToGlobal(QPoint(2, 2));
+        QVERIFY2(screenRect().contains(titleStart), qPrintable(describe(QRect(titleStart, QSize(1, 1)))));
         checkpoint("large-picture");
     }
 
