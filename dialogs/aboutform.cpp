@@ -6,6 +6,7 @@
 #include "dialogseam.h"
 #include "richtextbox.h"
 #include "screenmetrics.h"
+#include "windowframe.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -76,7 +77,9 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent)
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSizeF(9.75);
     Label1->setFont(arial);
-    Label1->setText(QStringLiteral("Fernscope v2.1a\nQuestions and reports: see the read-me"));
+    // One short line: two lines of this face are taller than the design's 510 twips, and a
+    // longer line is wider than its 2580.
+    Label1->setText(QStringLiteral("See the read-me above."));
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -102,23 +105,10 @@ void AboutForm::Form_Load()
     // 1. The main window cannot be used while the box is up.
     setMainWindowEnabled(false);
 
-    // 2, 3, 5 to 8. Half the screen, centred; the parts laid out in the inner area.
-    const ScreenMetrics screen = screenMetrics();
-    const double tpp = screen.twipsPerPixel();
-    QSize deco = frameGeometry().size() - size();
-    if (!deco.isValid())
-        deco = QSize(0, 0);
-    const AboutLayout l = aboutLayout(screen, deco.width() * tpp, deco.height() * tpp);
-    auto place = [](QWidget* w, const TwipRect& r) {
-        w->setGeometry(twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width), twipsToPixels(r.height));
-    };
-    place(Image1, l.image);
-    place(RichTextBox1, l.text);
-    place(Label1, l.label);
-    place(Command1, l.ok);
-    setFixedSize(twipsToPixels(l.window.width - deco.width() * tpp),
-                 twipsToPixels(l.shrunkOuterHeight - deco.height() * tpp));
-    move(twipsToPixels(l.window.left), twipsToPixels(l.window.top));
+    // 2, 3, 5 to 8. Half the screen, centred; the parts laid out in the inner area. Before
+    // the box is shown no frame is known; once the window manager has framed it, the layout
+    // runs again with the real frame (moveEvent), as the main window's does.
+    layOut();
 
     // 4. The read-me, or where to put it.
     const QString folder = QCoreApplication::applicationDirPath();
@@ -137,6 +127,33 @@ void AboutForm::Form_Load()
     // 9. The last error, once.
     if (last && last->number() >= 1)
         errorBox(QStringLiteral("File Error"), *last);
+}
+
+void AboutForm::layOut()
+{
+    const ScreenMetrics screen = screenMetrics();
+    const double tpp = screen.twipsPerPixel();
+    const QMargins frame = windowFrameMargins(this);
+    laidOutWith_ = frame;
+    const QSize deco(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const AboutLayout l = aboutLayout(screen, deco.width() * tpp, deco.height() * tpp);
+    auto place = [](QWidget* w, const TwipRect& r) {
+        w->setGeometry(twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width), twipsToPixels(r.height));
+    };
+    place(Image1, l.image);
+    place(RichTextBox1, l.text);
+    place(Label1, l.label);
+    place(Command1, l.ok);
+    setFixedSize(twipsToPixels(l.window.width) - deco.width(), twipsToPixels(l.shrunkOuterHeight) - deco.height());
+    // A window's position is its frame's top left corner: where the rule centres it.
+    move(twipsToPixels(l.window.left), twipsToPixels(l.window.top));
+}
+
+void AboutForm::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (isVisible() && windowFrameMargins(this) != laidOutWith_)
+        layOut();
 }
 
 void AboutForm::Command1_Click() { unloadWindow(this); }

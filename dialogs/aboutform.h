@@ -3,6 +3,7 @@
 // with OK. The main window is disabled while it is up.
 
 #include <QDialog>
+#include <QMargins>
 
 class QLabel;
 class QPushButton;
@@ -32,7 +33,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void reject() override;
+
+private:
+    // Steps 2, 3 and 5 to 8: the box and its parts for the frame the window has now.
+    void layOut();
+
+    QMargins laidOutWith_;  // the frame the last layout knew
 };
 
 }  // namespace fern

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "dialoggeometry.h"
 #include "dialogseam.h"
+#include "dirlistbox.h"
 #include "fileactions.h"
 #include "filelistbox.h"
 #include "fileservices.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -161,6 +163,8 @@ void Filemaint::Form_Load()
     Form1* form = loadedMainWindow();
     // The main window goes in step 3; its folder stays the one bare names are looked up in.
     listFolder_ = form ? form->file1->path() : currentFolder();
+    if (form)
+        listView_ = form->file1->view();
     Text1[5]->setText(form ? form->file1->fileName() : QString());
     // 3. The main window closes while the dialog is open. The program ends when its last
     // window closes, so the dialog is up before the main window goes.
@@ -284,8 +288,15 @@ void Filemaint::Command1_Click(int index)
         reportFailure(e);  // the dialog stays open, the main window closed
         return;
     }
+    // A file made beside the source, by its new name, becomes the current entry.
+    if (needsDestination && isExistingFile(destination)) {
+        const int slash = int(destination.lastIndexOf(u'/'));
+        if (QDir::cleanPath(destination.left(std::max(slash, 1))) == QDir::cleanPath(listView_.folder))
+            newName_ = destination.mid(slash + 1);
+    }
     showMainWindowNormal();
     refreshMainWindowList();
+    restoreMainWindowList();
     unloadWindow(this);
 }
 
@@ -384,10 +395,31 @@ void Filemaint::showMainWindowNormal()
         form->showNormal();
 }
 
+void Filemaint::restoreMainWindowList()
+{
+    if (restored_ || listView_.folder.isEmpty())
+        return;
+    restored_ = true;
+    Form1* form = WindowRegistry::instance().window<Form1>(QStringLiteral("Form1"));
+    if (!form)
+        return;
+    try {
+        // Made anew, the main window starts in the process's folder: back to the one it showed.
+        if (form->file1->path() != listView_.folder)
+            form->Dir1->setPath(listView_.folder);
+        if (form->file1->restoreView(listView_, newName_))
+            form->File1_Click();
+    } catch (const AppError&) {
+        // The folder is gone or unreadable now: the list stays where the start-up put it.
+    }
+}
+
 void Filemaint::closeEvent(QCloseEvent* event)
 {
-    // Unload, however the dialog closes: the main window comes back in its normal state.
+    // Unload, however the dialog closes: the main window comes back in its normal state,
+    // its file list as the user left it.
     showMainWindowNormal();
+    restoreMainWindowList();
     event->accept();
 }
 

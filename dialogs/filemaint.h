@@ -3,6 +3,8 @@
 // program file. The main window is closed while it is open and shown again when it closes.
 // The file operations themselves are in fileactions.h.
 
+#include "filelistbox.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <array>
@@ -67,7 +69,13 @@ private:
     void refreshMainWindowList();
     void showMainWindowNormal();
 
+    // The main window's file list comes back as the user left it, with the new file current.
+    void restoreMainWindowList();
+
     int action_ = 0;
+    FileListBox::View listView_;  // the main window's file list when the dialog opened
+    QString newName_;             // the name an action made in that list's folder
+    bool restored_ = false;
     QString listFolder_;  // the file list's folder when the dialog opened
     QString filter_;  // the browse filter, set for good once "Run Program" is chosen
 };

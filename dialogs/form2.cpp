@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +29,25 @@ W* named(W* w, const QString& name)
     return w;
 }
 QString indexed(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
+
+// The six tabs share the design's width in one row, without scroll arrows: the tab captions
+// get a tighter padding and, where the face is still too wide, a smaller size (never below
+// 7 points, where the captions would stop being legible).
+void fitTabsInto(QTabWidget* tabs, int width)
+{
+    QTabBar* bar = tabs->tabBar();
+    bar->setUsesScrollButtons(false);
+    bar->setExpanding(true);
+    bar->setElideMode(Qt::ElideNone);
+    bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
+    bar->ensurePolished();  // the sizes below are the style sheet's
+    QFont font = bar->font();
+    auto needed = [bar] { return bar->sizeHint().width(); };  // every tab at its own width
+    while (needed() > width && font.pointSizeF() > 7.0) {
+        font.setPointSizeF(std::max(7.0, font.pointSizeF() - 0.25));
+        bar->setFont(font);
+    }
+}
 }  // namespace
 
 Form2::Form2(QWidget* parent) : QDialog(parent)
@@ -44,6 +64,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
     SSTab1->addTab(buildIconsTab(), QStringLiteral("Icons"));
     SSTab1->addTab(buildInstalledTab(), QStringLiteral("Installed"));
     SSTab1->setMinimumSize(twipsToPixels(4575), twipsToPixels(2415));
+    fitTabsInto(SSTab1, twipsToPixels(4575) - 4);  // less the tab widget's own frame
 
     // OK, Apply, Cancel from left to right: the array's indices are 0, 2, 1.
     auto* buttons = new QHBoxLayout;

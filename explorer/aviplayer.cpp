@@ -92,9 +92,11 @@ void AviPlayer::mousePressEvent(QMouseEvent* event)
 
 void AviPlayer::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // Not passed on: the base class turns a double-click into a second press, whose click
+    // would stop the animation that the double-click has just started.
     if (event->button() == Qt::LeftButton)
         emit doubleClicked();
-    QWidget::mouseDoubleClickEvent(event);
+    event->accept();
 }
 
 }  // namespace fern

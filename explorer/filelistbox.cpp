@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
 
 namespace fern {
 
@@ -160,11 +163,88 @@ void FileListBox::setSelected(int row, bool selected)
 
 int FileListBox::selectedCount() const { return int(selectionModel()->selectedRows().size()); }
 
+void FileListBox::revealCurrent()
+{
+    revealing_ = true;
+    if (currentIndex().isValid())
+        scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
+}
+
+FileListBox::View FileListBox::view() const
+{
+    View v;
+    v.folder = path_;
+    v.current = fileName();
+    v.currentRow = listIndex();
+    v.scroll = verticalScrollBar()->value();
+    for (int row = 0; row < listCount(); ++row)
+        if (isSelected(row))
+            v.selected << entry(row);
+    return v;
+}
+
+bool FileListBox::restoreView(const View& v, const QString& current)
+{
+    if (v.folder != path_ || listCount() == 0)
+        return false;
+    const QString before = fileName();
+    const NameList& names = model_->names();
+    int row = current.isEmpty() ? -1 : int(names.indexOf(current));
+    if (row < 0)
+        row = v.current.isEmpty() ? -1 : int(names.indexOf(v.current));
+    if (row < 0 && v.currentRow >= 0)
+        row = std::min(v.currentRow, listCount() - 1);  // the entry now in the gone one's place
+    selectionModel()->clearSelection();
+    if (row >= 0)
+        selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
+    // A new name stands alone; otherwise the old selection as far as it still exists.
+    if (!current.isEmpty() && row >= 0 && names.at(row) == current) {
+        setSelected(row, true);
+    } else {
+        for (const QString& name : v.selected)
+            setSelected(int(names.indexOf(name)), true);
+    }
+    // Laid out whole first (not a batch at a time), so that the scroll bar reaches as far as
+    // the rows do.
+    setLayoutMode(QListView::SinglePass);
+    doItemsLayout();
+    verticalScrollBar()->setValue(v.scroll);
+    setLayoutMode(QListView::Batched);
+    if (row >= 0)
+        scrollTo(model_->index(row), QAbstractItemView::EnsureVisible);
+    return fileName() != before;
+}
+
+void FileListBox::mousePressEvent(QMouseEvent* event)
+{
+    revealing_ = false;
+    rowAtPress_ = listIndex();
+    QListView::mousePressEvent(event);
+}
+
 void FileListBox::mouseReleaseEvent(QMouseEvent* event)
 {
     QListView::mouseReleaseEvent(event);
-    if (event->button() == Qt::RightButton)
+    if (event->button() == Qt::RightButton) {
+        // The press made the row under the pointer current and highlighted it: preview it
+        // too, so that the menu's entries act on the row the user sees marked.
+        if (listIndex() != rowAtPress_ && indexAt(event->position().toPoint()).isValid())
+            emit entryClicked();
         emit rightButtonReleased(event->globalPosition().toPoint());
+    }
+}
+
+void FileListBox::wheelEvent(QWheelEvent* event)
+{
+    revealing_ = false;
+    QListView::wheelEvent(event);
+}
+
+void FileListBox::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    if (revealing_ && currentIndex().isValid())
+        scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
 }
 
 void FileListBox::mouseDoubleClickEvent(QMouseEvent* event)
@@ -176,6 +256,7 @@ void FileListBox::mouseDoubleClickEvent(QMouseEvent* event)
 
 void FileListBox::keyPressEvent(QKeyEvent* event)
 {
+    revealing_ = false;
     int before = listIndex();
     QListView::keyPressEvent(event);
     if (listIndex() != before)

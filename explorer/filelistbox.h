@@ -61,6 +61,24 @@ public:
     void setSelected(int row, bool selected);
     int selectedCount() const;
 
+    // Scrolls the current entry into view, now and again whenever the list is laid out anew
+    // (the window is shown, framed, resized), until the user scrolls or picks himself.
+    void revealCurrent();
+
+    // What a user sees of the list: its folder, the current and selected names and how far
+    // it is scrolled. Another list of the same folder (the main window made anew) takes it
+    // back with restoreView: the names that still exist are selected again, the current entry
+    // is `current` when given and listed, else the old one, else the entry now in its place,
+    // and the scroll position is kept as far as the list still reaches.
+    struct View {
+        QString folder, current;
+        QStringList selected;
+        int currentRow = -1, scroll = 0;
+    };
+    View view() const;
+    // Returns true when the current entry is another one than before.
+    bool restoreView(const View& view, const QString& current = QString());
+
 signals:
     void pathChanged();
     void patternChanged();
@@ -71,7 +89,10 @@ signals:
     void focusArrived();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -80,6 +101,8 @@ private:
     void reload(const QString& folder);
 
     FileNameModel* model_;
+    bool revealing_ = false;  // keep the current entry in view as the list is laid out
+    int rowAtPress_ = -1;     // the current entry before the last mouse press
     QString path_;
     QString pattern_ = QStringLiteral("*.*");
     FilePattern compiled_;

@@ -169,6 +169,7 @@ void Form1::showEntry(const QString& file)
     if (row < 0)
         return;
     file1->setListIndex(row);
+    file1->revealCurrent();  // a file far down a long folder is scrolled to
     File1_Click();
 }
 

@@ -33,6 +33,9 @@
 namespace fern {
 
 namespace {
+// The side a picture is first decoded at for the viewer, before its full decode arrives.
+constexpr int kQuickSide = 512;
+
 bool slideShowRunning(const QPushButton* autoBtn) { return autoBtn->text() == QStringLiteral("Play"); }
 
 // The "Number: " variant of the error box, as the actual-size view words it.
@@ -144,16 +147,17 @@ void Form1::showScaledPicture()
     }
 }
 
-void Form1::updateGraphicViewer(const Picture& scaled)
+void Form1::updateGraphicViewer(const Picture& picture)
 {
-    // The viewer shows the picture at its own size: decode it in full again.
-    Picture picture = scaled.kind() == PictureKind::Bitmap ? loadPicture(picname, QSize(), screenMetrics().pixelsPerInch)
-                                                           : scaled;
     GraphicViewer* viewer = graphicViewer();
-    viewer->setPicture(picture);
+    // A picture with unpainted parts (a metafile) must not show the icons drawn before it.
+    viewer->clearPicture();
+    // The viewer shows the picture at its own size: the preview's reduced decode stands in
+    // while the file decodes in full off this thread.
+    viewer->setPicture(picture, picname, screenMetrics().pixelsPerInch);
     if (!(viewer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         QSize outer = viewerSizeFollowingList(picture.himetric(), screenMetrics().pixelsPerInch);
-        viewer->resize(pixels(outer.width()), pixels(outer.height()));
+        viewer->setOuterSize(QSize(pixels(outer.width()), pixels(outer.height())));
     }
     viewer->setWindowTitle(QStringLiteral("Graphic Viewer [") + picfname + u']');
     toolWindow()->bringToFront(viewer);
@@ -178,7 +182,7 @@ void Form1::showIconGrid(GraphicViewer* viewer)
         const int n = int(ExtractIconA(0, path, -1));
         viewer->showNormal();
         QSize outer = iconGridViewerSize(n, p);
-        viewer->resize(pixels(outer.width()), pixels(outer.height()));
+        viewer->setOuterSize(QSize(pixels(outer.width()), pixels(outer.height())));
         viewer->clearPicture(QSize(34 * 13, 34 * (n / 13 + 1)));
         // The file is read once for all its icons, not once for each.
         std::optional<IconFile> icons;
@@ -198,7 +202,7 @@ void Form1::showIconGrid(GraphicViewer* viewer)
         count = n;
     } else if (ending == u"ANI") {
         if (!(viewer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
-            viewer->resize(pixels(14 * 34 * p), pixels(14 * 34 * p));
+            viewer->setOuterSize(QSize(pixels(14 * 34 * p), pixels(14 * 34 * p)));
         viewer->clearPicture(QSize(34 * 13, 34 * 4));
         HICON h = ExtractIconA(0, path, 0);
         // As many steps as the icon has: a plain icon in a file named ".ani" draws at any
@@ -238,12 +242,15 @@ void Form1::previewpic()
             if (dllpicbox->isVisible()) {
                 showIconGrid(viewer);
             } else {
-                Picture picture = loadPicture(picname, QSize(), screenMetrics().pixelsPerInch);
+                // A reduced decode here tells a picture from a file that is not one at once;
+                // the viewer decodes the full picture off this thread.
+                const double ppi = screenMetrics().pixelsPerInch;
+                Picture picture = loadPicture(picname, QSize(kQuickSide, kQuickSide), ppi);
                 viewer->clearPicture();
-                viewer->setPicture(picture);
+                viewer->setPicture(picture, picname, ppi);
                 if (!(viewer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
                     QSize outer = viewerSizeForPicture(picture.himetric(), screenMetrics().twipsPerPixel());
-                    viewer->resize(pixels(outer.width()), pixels(outer.height()));
+                    viewer->setOuterSize(QSize(pixels(outer.width()), pixels(outer.height())));
                 }
                 viewer->setWindowTitle(QStringLiteral("Graphic Viewer [") + picfname + u']');
             }

@@ -61,7 +61,9 @@ void Form1::mnuOptionsSShow_Click()
     toolWindow()->showMaximized();
     graphicViewer()->showMaximized();
     textViewer()->showMaximized();
-    graphicViewer()->show();
+    // Made or maximised last, the text viewer would be the child in front; the show is of
+    // pictures first.
+    toolWindow()->bringToFront(graphicViewer());
     msgbox(QStringLiteral("Click on the picture or text to stop.Ok to start."), MsgButtons::Ok, MsgIcon::None,
            QStringLiteral("Slide Show"));
     if (!self)

@@ -18,6 +18,12 @@ ToolWindow::ToolWindow(QWidget* parent) : QMainWindow(parent), area_(new QMdiAre
     setObjectName(QStringLiteral("picformmdi"));
     setWindowTitle(QStringLiteral("Fernscope - Tool Window"));
     area_->setBackground(palette().brush(QPalette::Dark));
+    // A viewer larger than the area (a big picture at its own size) is scrolled to, rather
+    // than making the area, and with it the tool window, as large as the viewer: with the
+    // scroll bars off, the area's smallest size is its largest viewer's, and the window
+    // manager then stretches the tool window past the screen's edge.
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->viewport()->installEventFilter(this);
     setCentralWidget(area_);
     viewers_ = menuBar()->addMenu(QStringLiteral("Viewers"));

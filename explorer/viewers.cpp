@@ -7,6 +7,7 @@
 #include "windowregistry.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -63,13 +64,37 @@ GraphicViewer::GraphicViewer(QWidget* parent) : QMdiSubWindow(parent), canvas_(n
 
 void GraphicViewer::setPicture(Picture picture)
 {
+    full_.cancel();
+    canvas_->unsetCursor();
     picture_ = std::move(picture);
     rendered_.reset();
     refresh();
 }
 
+void GraphicViewer::setPicture(Picture picture, const QString& path, double pixelsPerInch)
+{
+    // Reduced by more than the pixel that the HIMETRIC round trip may add.
+    const QSize own = picture.pixelSize(pixelsPerInch);
+    const bool reduced = picture.kind() == PictureKind::Bitmap &&
+                         (picture.bitmap().width() + 1 < own.width() || picture.bitmap().height() + 1 < own.height());
+    setPicture(std::move(picture));
+    if (!reduced)
+        return;
+    canvas_->setCursor(Qt::BusyCursor);
+    full_.request(path, pixelsPerInch, [this](std::optional<Picture> full) {
+        canvas_->unsetCursor();
+        if (!full)
+            return;  // the reduced picture stays: better than none
+        picture_ = std::move(*full);
+        rendered_.reset();
+        refresh();
+    });
+}
+
 void GraphicViewer::clearPicture(QSize size)
 {
+    full_.cancel();
+    canvas_->unsetCursor();
     picture_.reset();
     rendered_.reset();
     surface_ = Surface(size.expandedTo(QSize(1, 1)), 0xFFFFFF);
@@ -77,6 +102,13 @@ void GraphicViewer::clearPicture(QSize size)
 }
 
 void GraphicViewer::refresh() { canvas_->update(); }
+
+void GraphicViewer::setOuterSize(QSize size)
+{
+    resize(size);
+    if (x() < 0 || y() < 0)
+        move(std::max(0, x()), std::max(0, y()));
+}
 
 TextViewer::TextViewer(QWidget* parent) : QMdiSubWindow(parent)
 {

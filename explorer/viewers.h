@@ -3,6 +3,7 @@
 // (a picture at its own size, or icons drawn onto a surface that keeps its drawing) and the
 // text viewer `txtform` (one rich-text box, `RTFBox1`, filling it).
 
+#include "backgroundpicture.h"
 #include "picture.h"
 #include "renderedpicture.h"
 #include "surface.h"
@@ -21,9 +22,19 @@ public:
 
     // Shows picture at its own size (the viewer's background picture).
     void setPicture(Picture picture);
+    // The same for a picture that may be a reduced decode of the file at path: it is shown
+    // at once, stretched to the picture's own size, while path decodes in full on a worker
+    // (busy cursor over the viewer); the full picture then takes its place, unless another
+    // picture was set or cleared meanwhile.
+    void setPicture(Picture picture, const QString& path, double pixelsPerInch);
+    // True while a full decode is awaited.
+    bool decoding() const { return full_.pending(); }
     // Clears the picture and the drawing; the surface is made at least size pixels.
     void clearPicture(QSize size = QSize());
     Surface& surface() { return surface_; }
+    // Resizes the viewer (title bar and border included) and, when that pushed its title
+    // bar out of the tool window's area, moves it back in: its buttons stay in reach.
+    void setOuterSize(QSize size);
     void refresh();
     const std::optional<Picture>& picture() const { return picture_; }
 
@@ -33,6 +44,7 @@ private:
     Surface surface_;
     std::optional<Picture> picture_;
     RenderedPicture rendered_;
+    BackgroundPicture full_;
 };
 
 class TextViewer : public QMdiSubWindow {

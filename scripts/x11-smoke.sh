@@ -2,6 +2,7 @@
 # Runs a test program on a private X server (Xvfb) under a real window manager (openbox), so
 # that windows get frames as on a desktop. Usage: x11-smoke.sh PROGRAM [ARGS...]
 # Exits 77 (reported as skipped by CTest) when Xvfb, openbox or the X utilities are missing.
+# FERN_SMOKE_SCREEN sets the screen (default 1024x768x24); QT_SCALE_FACTOR passes through.
 set -u
 prog="$1"
 shift
@@ -23,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb chooses a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${FERN_SMOKE_SCREEN:-1024x768x24}" -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do
   [ -s "$tmp/display" ] && break

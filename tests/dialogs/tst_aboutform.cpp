@@ -3,6 +3,7 @@
 #include "richtextbox.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -125,6 +126,24 @@ private slots:
         QCOMPARE(about->size(), window.size());
         // The picture keeps the left quarter and the text area the rest, at the same height.
         QCOMPARE(about->Image1->width() + about->RichTextBox1->width(), window.width());
+    }
+
+    // The contact line fits the label's design size whole, every line of it.
+    void contactLineIsWhole()
+    {
+        start();
+        act("about")->trigger();
+        auto* about = dialog<AboutForm>("AboutForm");
+        QVERIFY(about);
+        const QFontMetrics fm(about->Label1->font());
+        const QStringList lines = about->Label1->text().split(u'\n');
+        for (const QString& line : lines)
+            QVERIFY2(fm.horizontalAdvance(line) <= about->Label1->width(),
+                     qPrintable(QStringLiteral("\"%1\" is %2 px in a label %3 px wide")
+                                    .arg(line)
+                                    .arg(fm.horizontalAdvance(line))
+                                    .arg(about->Label1->width())));
+        QVERIFY(int(lines.size()) * fm.lineSpacing() <= about->Label1->height() + fm.leading());
     }
 
     void escapeClosesLikeOk()

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QtTest>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -700,6 +701,66 @@ private slots:
         QCOMPARE(box(0).text, QStringLiteral("Error!\rNumber:76\rPath not found"));
         verifyStillOpen();
         QCOMPARE(contents(env->path("s.txt")), QByteArray("source"));
+    }
+
+    // The main window comes back with its file list as the user left it: scrolled as far,
+    // the same entries selected, or the file an action made current in their place.
+    void fileListKeepsItsPlaceAfterAnAction_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("cancel") << "" << "" << "f36.txt" << QStringList{"f35.txt", "f36.txt"};
+        QTest::newRow("copy") << "Copy" << "f36b.txt" << "f36b.txt" << QStringList{"f36b.txt"};
+        QTest::newRow("rename") << "Rename" << "f36r.txt" << "f36r.txt" << QStringList{"f36r.txt"};
+        // The deleted file's place goes to the next one; the rest of the selection stays.
+        QTest::newRow("delete") << "Delete" << "" << "f37.txt" << QStringList{"f35.txt", "f37.txt"};
+        QTest::newRow("copy elsewhere") << "Copy" << "sub/f36.txt" << "f36.txt" << QStringList{"f35.txt", "f36.txt"};
+    }
+    void fileListKeepsItsPlaceAfterAnAction()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, destination);
+        QFETCH(QString, current);
+        QFETCH(QStringList, selected);
+        for (int i = 10; i < 70; ++i)
+            env->touch(QStringLiteral("f%1.txt").arg(i), "x");
+        QDir(env->folder()).mkdir(QStringLiteral("sub"));
+        start();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        FileListBox* list = form->file1;
+        click(QStringLiteral("f35.txt"));
+        list->setListIndex(26);  // f36.txt
+        list->setSelected(25, true);
+        list->scrollTo(list->model()->index(20, 0), QAbstractItemView::PositionAtTop);
+        const int scroll = list->verticalScrollBar()->value();
+        QVERIFY(scroll > 0);
+        act("mnuToolsFReq(11)")->trigger();
+        flushDeletes();
+        Filemaint* f = dialog<Filemaint>("Filemaint");
+        QVERIFY(f);
+        QCOMPARE(f->Text1[5]->text(), QStringLiteral("f36.txt"));
+        dialogs->answers.enqueue(MsgResult::Yes);
+        if (action.isEmpty()) {
+            f->Command1[1]->click();
+        } else {
+            choose(f, qPrintable(action));
+            f->Text1[0]->setText(destination);
+            f->Command1[0]->click();
+        }
+        verifyFinished();
+        list = mainWindow()->file1;
+        QCOMPARE(list->path(), env->folder());
+        QCOMPARE(list->fileName(), current);
+        QStringList nowSelected;
+        for (int row = 0; row < list->listCount(); ++row)
+            if (list->isSelected(row))
+                nowSelected << list->entry(row);
+        QCOMPARE(nowSelected, selected);
+        QCOMPARE(list->verticalScrollBar()->value(), scroll);
+        // And the current file is the one previewed.
+        QCOMPARE(mainWindow()->findChild<QLabel*>(QStringLiteral("fname1"))->text(), current);
     }
 
     void cancelAndTheCloseButtonBringTheMainWindowBack_data()

@@ -212,6 +212,30 @@ private slots:
             QVERIFY2(::access(nativeName(path).constData(), F_OK) == 0, nativeName(path).constData());
     }
 
+
+    // A file far down a long folder is scrolled into view, also after the window is laid out.
+    void theFileGivenIsScrolledIntoView()
+    {
+        QDir(env->folder()).mkpath("long");
+        for (int i = 100; i < 400; ++i)
+            env->touch(QStringLiteral("long/f%1.txt").arg(i), "x");
+        form = showMainWindowAt(env->path("long"), QStringLiteral("f350.txt"));
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(form->file1->fileName(), QStringLiteral("f350.txt"));
+        auto inView = [this] {
+            const QRect row = form->file1->visualRect(form->file1->currentIndex());
+            return form->file1->viewport()->rect().contains(row);
+        };
+        QVERIFY(inView());
+        // A window manager frames the window after it is shown, and the layout that follows
+        // makes the list shorter: the file stays in view.
+        for (int cut : {40, 80}) {
+            form->file1->resize(form->file1->width(), form->file1->height() - cut);
+            QVERIFY2(inView(), qPrintable(QStringLiteral("out of view with the list %1 px shorter").arg(cut)));
+        }
+    }
+
     void everyWindowHasTheProgramsIcon()
     {
         start();

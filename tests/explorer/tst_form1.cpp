@@ -2,6 +2,7 @@
 #include "drivelistbox.h"
 #include "drives.h"
 #include "filelistbox.h"
+#include "fixtures.h"
 #include "form1.h"
 #include "mainwindowsession.h"
 #include "scripteddialogs.h"
@@ -271,6 +272,36 @@ private slots:
         if (!defaultEntry.isEmpty())
             QCOMPARE(popped->defaultAction()->objectName(), defaultEntry);
         popped->close();
+    }
+
+    // A right-click with the real mouse on another row than the current one: the row it
+    // highlights is the one previewed, so that the menu's entries act on the marked file.
+    void rightClickPreviewsTheRowItMarks()
+    {
+        for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"})
+            env->touch(QString::fromLatin1(name), makeBmp(solidImage(8, 8, 0x336699), 24));
+        start();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        click(QStringLiteral("a.bmp"));
+        QCOMPARE(panel("fname1"), QStringLiteral("a.bmp"));
+        FileListBox* list = form->file1;
+        const QPoint onC = list->visualRect(list->model()->index(2, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, onC);
+        QCOMPARE(list->fileName(), QStringLiteral("c.bmp"));
+        QVERIFY(list->isSelected(2) && !list->isSelected(0));
+        QCOMPARE(form->picfname, QStringLiteral("c.bmp"));
+        QCOMPARE(panel("fname1"), QStringLiteral("c.bmp"));
+        QTRY_VERIFY(form->mnuFile->isVisible());
+        form->mnuFile->close();
+        // Right-clicking the current row again, or below the last row, previews nothing anew.
+        form->picfname.clear();
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, onC);
+        QVERIFY(form->picfname.isEmpty());
+        form->mnuFile->close();
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(5, list->viewport()->height() - 3));
+        QVERIFY(form->picfname.isEmpty());
+        QCOMPARE(list->fileName(), QStringLiteral("c.bmp"));
+        form->mnuFile->close();
     }
 
     void menusCarryTheirCaptionsAndKeys()

@@ -8,6 +8,7 @@
 #include "iconhandles.h"
 #include "imagebox.h"
 #include "mainwindowsession.h"
+#include "metafixtures.h"
 #include "richtextbox.h"
 #include "screenmetrics.h"
 #include "settingsstore.h"
@@ -16,6 +17,8 @@
 #include "toolwindow.h"
 #include "viewers.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -302,6 +305,72 @@ private slots:
         QCOMPARE(form->autoBtn->text(), QStringLiteral("Auto"));
     }
 
+    // Each slide starts from a cleared viewer: a metafile that leaves most of its area
+    // unpainted does not show the icons of the slide before through it. And the graphic
+    // viewer, not the text viewer made beside it, is the child in front from the start.
+    void slideShowStartsEachSlideClean()
+    {
+        env->touch(QStringLiteral("a.ico"), makeIco({icoImage(solidImage(32, 32, 0xFF0000), 24)}));
+        QByteArray recs;
+        recs += wmfRecord(0x020B, {0, 0});                  // SETWINDOWORG
+        recs += wmfRecord(0x020C, {1440, 1440});            // SETWINDOWEXT
+        recs += wmfRecord(0x02FC, {0, 0x0000, 0x00FF, 0});  // CREATEBRUSHINDIRECT solid blue
+        recs += wmfRecord(0x012D, {0});
+        recs += wmfRecord(0x02FA, {5, 0, 0, 0, 0});  // CREATEPENINDIRECT null pen
+        recs += wmfRecord(0x012D, {1});
+        recs += wmfRecord(0x041B, {1440, 1440, 720, 720});  // the lower right quarter only
+        env->touch(QStringLiteral("b.wmf"), makeWmf(recs, 1440, 1440, 2));
+
+        // Notes which viewer is in front when the show's message box comes up.
+        struct Recording : ScriptedDialogs {
+            QString frontAtBox;
+            MsgResult messageBox(const MessageBoxCall& call) override
+            {
+                auto* tool = WindowRegistry::instance().existing<ToolWindow>(QStringLiteral("picformmdi"));
+                if (tool && tool->area()->activeSubWindow())
+                    frontAtBox = tool->area()->activeSubWindow()->objectName();
+                return ScriptedDialogs::messageBox(call);
+            }
+        };
+        dialogs.reset();
+        auto* recording = new Recording;
+        dialogs.reset(recording);
+        start();
+        click(QStringLiteral("a.ico"));
+        form->activateWindow();
+        auto front = [] {
+            auto* tool = WindowRegistry::instance().existing<ToolWindow>(QStringLiteral("picformmdi"));
+            return tool && tool->area()->activeSubWindow() ? tool->area()->activeSubWindow()->objectName() : QString();
+        };
+        QString frontOnIcons, frontOnMetafile;
+        QImage canvasOnIcons, canvasOnMetafile;
+        auto canvas = [] {
+            auto* viewer = WindowRegistry::instance().existing<GraphicViewer>(QStringLiteral("picform"));
+            return viewer ? viewer->widget()->grab().toImage() : QImage();
+        };
+        ShowWatcher w(form);
+        w.when(QStringLiteral("a.ico"), [&] {
+            frontOnIcons = front();
+            canvasOnIcons = canvas();
+        });
+        w.when(QStringLiteral("b.wmf"), [&] {
+            frontOnMetafile = front();
+            canvasOnMetafile = canvas();
+        });
+        form->action(QStringLiteral("mnuOptionsSShow"))->trigger();
+        QCOMPARE(w.shown, (QStringList{"a.ico", "b.wmf"}));
+        QCOMPARE(recording->frontAtBox, QStringLiteral("picform"));
+        QCOMPARE(frontOnIcons, QStringLiteral("picform"));
+        QCOMPARE(frontOnMetafile, QStringLiteral("picform"));
+        // The icon slide drew the icon in the first cell; the metafile slide shows white
+        // there and its own blue in its lower right quarter.
+        QVERIFY(!canvasOnIcons.isNull() && !canvasOnMetafile.isNull());
+        QCOMPARE(canvasOnIcons.pixel(10, 10) & 0xFFFFFF, 0xFF0000u);
+        QCOMPARE(canvasOnMetafile.pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);
+        const int dpr = qRound(canvasOnMetafile.devicePixelRatio());
+        QCOMPARE(canvasOnMetafile.pixel(80 * dpr, 80 * dpr) & 0xFFFFFF, 0x0000FFu);
+    }
+
     // Closing a window mid-show: the show ends or goes on, and nothing is used after it is gone.
     void closeWindowMidShow_data()
     {
@@ -360,6 +429,27 @@ private slots:
         click(QStringLiteral("z.bmp"));
         QVERIFY(avi()->isHidden() && !avi()->isPlaying());
         QCOMPARE(dialogs->boxes.size(), 0);
+    }
+    // The mouse as the window system delivers it: a click stops the animation, a
+    // double-click (press, release, press, release, the second press turned into a
+    // double-click) plays it again and leaves it playing.
+    void aviMouseClickStopsAndDoubleClickPlays()
+    {
+        anAvi(QStringLiteral("anim.avi"));
+        start();
+        click(QStringLiteral("anim.avi"));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(avi()->isPlaying());
+        QWindow* window = form->windowHandle();
+        const QPoint middle = avi()->mapTo(form, avi()->rect().center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, middle);
+        QVERIFY(!avi()->isPlaying());
+        QTest::mouseDClick(window, Qt::LeftButton, {}, middle);
+        QVERIFY(avi()->isPlaying());
+        const int before = avi()->frameIndex();
+        QTRY_VERIFY(avi()->frameIndex() != before);  // its timer is really running
+        QTest::mouseClick(window, Qt::LeftButton, {}, middle);
+        QVERIFY(!avi()->isPlaying());
     }
     void aviInAShowIsShownNotPlayed()
     {

@@ -118,6 +118,32 @@ private slots:
         checkpoint("maximised");
     }
 
+    // A picture larger than the screen: the tool window still ends on the screen, and the
+    // viewer's title bar with its buttons stays where the user can reach it.
+    void largePictureKeepsTheToolWindowOnScreen()
+    {
+        startWithToolWindow();
+        env->touch(QStringLiteral("large.bmp"), makeBmp(patternImage(1600, 1200), 24));
+        click(QStringLiteral("large.bmp"));
+        auto* graphic = WindowRegistry::instance().existing<GraphicViewer>(QStringLiteral("picform"));
+        QVERIFY(graphic && graphic->isVisible());
+        QTest::qWait(300);
+        qInfo("large: main %s, tool %s, viewer %s in %s, tool minimum %dx%d", qPrintable(describe(outerFrame(form))),
+              qPrintable(describe(outerFrame(tool()))), qPrintable(describe(graphic->geometry())),
+              qPrintable(describe(tool()->area()->viewport()->rect())), tool()->minimumSizeHint().width(),
+              tool()->minimumSizeHint().height());
+        QTRY_VERIFY2(screenRect().contains(outerFrame(tool())), placement());
+        QTRY_VERIFY2(apart(), placement());
+        // The viewer's title bar starts inside the tool window's area, on the screen; the
+        // rest of a viewer wider than the area is scrolled to.
+        const QRect area = tool()->area()->viewport()->rect();
+        QVERIFY2(graphic->y() >= 0 && graphic->x() >= 0 && graphic->x() < area.width() && graphic->y() < area.height(),
+                 qPrintable(describe(graphic->geometry()) + QStringLiteral(" in ") + describe(area)));
+        const QPoint titleStart = graphic->mapToGlobal(QPoint(2, 2));
+        QVERIFY2(screenRect().contains(titleStart), qPrintable(describe(QRect(titleStart, QSize(1, 1)))));
+        checkpoint("large-picture");
+    }
+
     void pictureAfterTextBringsTheGraphicViewerForward()
     {
         startWithToolWindow();

@@ -1,0 +1,138 @@
+// The dialogs on a real X server under a window manager (scripts/x11-smoke.sh starts Xvfb and
+// openbox for it): the about box is laid out for the frame it is given, and the Settings
+// dialog's six tabs fit. Offscreen no window has a frame,
+// so none of this can go wrong there. With FERN_SMOKE_SHOTS naming a folder, each checkpoint
+// saves a screenshot of the whole screen there.
+
+#include "aboutform.h"
+#include "aboutlayout.h"
+#include "dialoggeometry.h"
+#include "dialogsession.h"
+#include "filemaint.h"
+#include "form2.h"
+#include "screenmetrics.h"
+#include "windowframe.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+#include <cstdio>
+
+using namespace fern;
+using namespace fern::test;
+
+namespace {
+QString describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+bool framed(const QWidget* w) { return !windowFrameMargins(w).isNull(); }
+// "Within a few pixels": what rounding twips to pixels and a frame's odd pixel may give.
+constexpr int kSlack = 3;
+}  // namespace
+
+class TestDialogsOnScreen : public QObject, protected DialogSession {
+    Q_OBJECT
+
+    void checkpoint(const char* name)
+    {
+        QTest::qWait(300);  // let the window manager and the server settle before the picture
+        const QString folder = qEnvironmentVariable("FERN_SMOKE_SHOTS");
+        if (!folder.isEmpty())
+            QProcess::execute(QStringLiteral("import"),
+                              {QStringLiteral("-window"), QStringLiteral("root"),
+                               folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png")});
+    }
+    void startOnTheRealScreen()
+    {
+        env.reset();
+        env = std::make_unique<TestEnv>(screenMetrics());
+        start();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+    static bool near(int got, int want) { return std::abs(got - want) <= kSlack; }
+
+private slots:
+    void init() { beginDialogSession(); }
+    void cleanup() { endDialogSession(); }
+
+    // Half the screen, centred, then shortened by a fifth of the strip below the picture:
+    // the outer frame, title bar included, as the window manager drew it.
+    void aboutBoxTakesTheFrameItIsGiven()
+    {
+        startOnTheRealScreen();
+        act("about")->trigger();
+        auto* about = dialog<AboutForm>("AboutForm");
+        QVERIFY(about);
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QTRY_VERIFY(framed(about));
+        const ScreenMetrics screen = screenMetrics();
+        const QMargins frame = windowFrameMargins(about);
+        const double p = screen.twipsPerPixel();
+        const AboutLayout l = aboutLayout(screen, (frame.left() + frame.right()) * p, (frame.top() + frame.bottom()) * p);
+        auto fits = [&] {
+            const QRect outer = outerFrame(about);
+            return near(outer.width(), twipsToPixels(l.window.width)) &&
+                   near(outer.height(), twipsToPixels(l.shrunkOuterHeight)) &&
+                   near(outer.left(), twipsToPixels(l.window.left)) && near(outer.top(), twipsToPixels(l.window.top));
+        };
+        QTRY_VERIFY2(fits(), qPrintable(describe(outerFrame(about)) + QStringLiteral(" for a frame of %1+%2 x %3+%4")
+                                                                        .arg(frame.left())
+                                                                        .arg(frame.right())
+                                                                        .arg(frame.top())
+                                                                        .arg(frame.bottom())));
+        // The picture and OK inside the client area (a pixel's rounding aside), the contact
+        // line starting in it and whole across.
+        const QRect client = about->rect().adjusted(0, 0, 1, 1);
+        for (QWidget* w : {static_cast<QWidget*>(about->Image1), static_cast<QWidget*>(about->Command1)})
+            QVERIFY2(client.contains(w->geometry()), qPrintable(w->objectName() + u' ' + describe(w->geometry())));
+        QVERIFY2(client.contains(about->Label1->geometry().topLeft()), qPrintable(describe(about->Label1->geometry())));
+        const QFontMetrics fm(about->Label1->font());
+        for (const QString& line : about->Label1->text().split(u'\n'))
+            QVERIFY2(fm.horizontalAdvance(line) <= about->Label1->width(), qPrintable(line));
+        checkpoint("about");
+    }
+
+    // The six tabs in one row without scroll arrows.
+    void settingsDialogKeepsItsSizeAndShowsEveryTab()
+    {
+        startOnTheRealScreen();
+        act("mnuOptionsSettings")->trigger();
+        auto* settings = dialog<Form2>("Form2");
+        QVERIFY(settings);
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QTRY_VERIFY(framed(settings));
+        QTabBar* bar = settings->SSTab1->tabBar();
+        QCOMPARE(bar->count(), 6);
+        for (int i = 0; i < bar->count(); ++i)
+            QVERIFY2(bar->rect().contains(bar->tabRect(i)),
+                     qPrintable(bar->tabText(i) + u' ' + describe(bar->tabRect(i)) + QStringLiteral(" in ") + describe(bar->rect())));
+        for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+            QVERIFY2(!arrow->isVisible(), "the tab bar shows scroll arrows");
+        const QRect outer = outerFrame(settings);
+        qInfo("Settings: outer %s, frame %d+%d x %d+%d", qPrintable(describe(outer)), windowFrameMargins(settings).left(),
+              windowFrameMargins(settings).right(), windowFrameMargins(settings).top(), windowFrameMargins(settings).bottom());
+        checkpoint("settings");
+    }
+};
+
+// Without an X server there is nothing to check: the whole program reports itself skipped
+// (77) rather than passing with every case skipped.
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "needs an X server with a window manager (scripts/x11-smoke.sh); skipped\n");
+        return 77;
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestDialogsOnScreen test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_dialogsonscreen.moc"
