@@ -212,7 +212,6 @@ private slots:
             QVERIFY2(::access(nativeName(path).constData(), F_OK) == 0, nativeName(path).constData());
     }
 
-
     // A file far down a long folder is scrolled into view, also after the window is laid out.
     void theFileGivenIsScrolledIntoView()
     {
