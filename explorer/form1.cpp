@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "animatedpicture.h"
+
 #include "apperror.h"
 #include "aviplayer.h"
 #include "dirlistbox.h"

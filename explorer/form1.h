@@ -20,6 +20,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolBar;
+class QTimer;
 
 namespace fern {
 
@@ -34,6 +35,7 @@ class RichTextBox;
 class GraphicViewer;
 class TextViewer;
 class ToolWindow;
+class AnimatedPicture;
 class Picture;
 class AppError;
 struct ProgramCall;
@@ -104,6 +106,9 @@ public:
     void avi1_Click();
     void Avi1_DblClick();
     void gobtn_Click();
+    // The timer that brings an animated picture's next frame (form1_moving.cpp); null until
+    // the first one is shown.
+    QTimer* frameTimer() const { return frameTimer_; }
 
     // External programs and the double-click (form1_programs.cpp).
     void editicon();
@@ -198,6 +203,12 @@ private:
     void endShow();
     void showBadPicture();
     bool drawAniFrame(int frame, bool maskFirst);
+    void startMovingPicture();
+    void stopMovingPicture();
+    void showMovingFrame();
+    void playMoving();
+    void movingFrameDue();
+    void movingGobtn_Click();
     void startCommand(const std::optional<ProgramCall>& call, bool previewAfter);
     void openIconEditor(bool closeFirst);
 
@@ -206,6 +217,9 @@ private:
     QSize laidOutWith_;  // the frame size the last layout knew
     bool closing_ = false;
     QMap<QString, QString> lastFolderOnDrive_;
+    std::unique_ptr<AnimatedPicture> moving_;
+    QTimer* frameTimer_ = nullptr;
+    bool frameNumbersShown_ = false;
 };
 
 }  // namespace fern

@@ -39,6 +39,10 @@ bool Form1::drawAniFrame(int frame, bool maskFirst)
 
 void Form1::gobtn_Click()
 {
+    if (moving_) {  // an animated picture, not a cursor, is on view
+        movingGobtn_Click();
+        return;
+    }
     const QString caption = gobtn->text();
     auto step = [this](bool draw) {
         StatusBar1->setText(4, QStringLiteral("1"));

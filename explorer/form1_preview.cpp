@@ -60,6 +60,7 @@ void Form1::File1_Click()
             file1->setSelected(file1->listIndex(), true);
 
         // 2. Clear the preview area and the panels.
+        stopMovingPicture();
         openpic->hide();
         text3->hide();
         dllpicbox->hide();
@@ -145,6 +146,7 @@ void Form1::showScaledPicture()
         MakeIcon->setGeometry(autoBtn->x() + autoBtn->width(), autoBtn->y(), autoBtn->width(), autoBtn->height());
         MakeIcon->show();
     }
+    startMovingPicture();
 }
 
 void Form1::updateGraphicViewer(const Picture& picture)
