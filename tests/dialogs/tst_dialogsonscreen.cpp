@@ -4,6 +4,7 @@
 // so none of this can go wrong there. With FERN_SMOKE_SHOTS naming a folder, each checkpoint
 // saves a screenshot of the whole screen there.
 
+#include "x11test.h"
 #include "aboutform.h"
 #include "aboutlayout.h"
 #include "dialoggeometry.h"
@@ -27,10 +28,6 @@ using namespace fern;
 using namespace fern::test;
 
 namespace {
-QString describe(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
 bool framed(const QWidget* w) { return !windowFrameMargins(w).isNull(); }
 // "Within a few pixels": what rounding twips to pixels and a frame's odd pixel may give.
 constexpr int kSlack = 3;
@@ -41,12 +38,7 @@ class TestDialogsOnScreen : public QObject, protected DialogSession {
 
     void checkpoint(const char* name)
     {
-        QTest::qWait(300);  // let the window manager and the server settle before the picture
-        const QString folder = qEnvironmentVariable("FERN_SMOKE_SHOTS");
-        if (!folder.isEmpty())
-            QProcess::execute(QStringLiteral("import"),
-                              {QStringLiteral("-window"), QStringLiteral("root"),
-                               folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png")});
+        screenshot(QString::fromLatin1(name));
     }
     void startOnTheRealScreen()
     {
@@ -121,18 +113,5 @@ private slots:
     }
 };
 
-// Without an X server there is nothing to check: the whole program reports itself skipped
-// (77) rather than passing with every case skipped.
-int main(int argc, char** argv)
-{
-    if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "needs an X server with a window manager (scripts/x11-smoke.sh); skipped\n");
-        return 77;
-    }
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestDialogsOnScreen test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+FERN_X11_TEST_MAIN(TestDialogsOnScreen)
 #include "tst_dialogsonscreen.moc"

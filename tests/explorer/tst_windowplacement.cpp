@@ -5,6 +5,7 @@
 // them (_NET_FRAME_EXTENTS), since Qt's own record of a frame can lag a state change. With FERN_SMOKE_SHOTS naming a folder, each
 // checkpoint also saves a screenshot of the whole screen there (`import -window root`).
 
+#include "x11test.h"
 #include "fixtures.h"
 #include "form1.h"
 #include "layoutrules.h"
@@ -25,13 +26,6 @@
 using namespace fern;
 using namespace fern::test;
 
-namespace {
-QString describe(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-}  // namespace
-
 class TestWindowPlacement : public QObject, protected MainWindowSession {
     Q_OBJECT
 
@@ -41,12 +35,8 @@ class TestWindowPlacement : public QObject, protected MainWindowSession {
 
     void checkpoint(const char* name)
     {
-        QTest::qWait(300);  // let the window manager and the server settle before the picture
-        const QString folder = qEnvironmentVariable("FERN_SMOKE_SHOTS");
-        if (folder.isEmpty())
+        if (!screenshot(QString::fromLatin1(name)))
             return;
-        const QString shot = folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png");
-        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
         qInfo("checkpoint %s: main %s, tool %s", name, qPrintable(describe(outerFrame(form))),
               qPrintable(describe(tool() ? outerFrame(tool()) : QRect())));
     }
@@ -165,18 +155,5 @@ private slots:
     }
 };
 
-// Without an X server there is nothing to check: the whole program reports itself skipped
-// (77) rather than passing with every case skipped.
-int main(int argc, char** argv)
-{
-    if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "needs an X server with a window manager (scripts/x11-smoke.sh); skipped\n");
-        return 77;
-    }
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestWindowPlacement test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+FERN_X11_TEST_MAIN(TestWindowPlacement)
 #include "tst_windowplacement.moc"

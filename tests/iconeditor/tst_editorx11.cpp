@@ -5,6 +5,7 @@
 // FERN_SMOKE_SHOTS naming a folder, each checkpoint also saves a screenshot of the whole
 // screen there (`import -window root`).
 
+#include "x11test.h"
 #include "../explorer/mainwindowsession.h"
 #include "editform.h"
 #include "editorlayout.h"
@@ -44,10 +45,6 @@ QImage distinctIcon()
     return img;
 }
 
-QString describe(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
 }  // namespace
 
 class TestEditorX11 : public QObject, protected MainWindowSession {
@@ -61,13 +58,9 @@ class TestEditorX11 : public QObject, protected MainWindowSession {
 
     void checkpoint(const char* name)
     {
-        QTest::qWait(300);  // let the window manager and the server settle before the picture
-        const QString folder = qEnvironmentVariable("FERN_SMOKE_SHOTS");
-        if (folder.isEmpty())
-            return;
         const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
-        const QString shot = folder + QStringLiteral("/editor-%1-x%2.png").arg(QString::fromLatin1(name), scale);
-        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+        if (!screenshot(QStringLiteral("editor-%1-x%2").arg(QString::fromLatin1(name), scale)))
+            return;
         if (editor::EditForm* ed = editorWindow())
             qInfo("checkpoint %s: editor %s", name, qPrintable(describe(outerFrame(ed))));
     }
@@ -196,18 +189,5 @@ private slots:
     }
 };
 
-// Without an X server there is nothing to check: the whole program reports itself skipped
-// (77) rather than passing with every case skipped.
-int main(int argc, char** argv)
-{
-    if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "needs an X server with a window manager (scripts/x11-smoke.sh); skipped\n");
-        return 77;
-    }
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestEditorX11 test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+FERN_X11_TEST_MAIN(TestEditorX11)
 #include "tst_editorx11.moc"
