@@ -14,6 +14,14 @@ using namespace fern;
 using namespace fern::test;
 
 namespace {
+// What a pass of 2,000 frames may add over a small animation. AddressSanitizer holds freed
+// memory in its quarantine (256 MB) before reuse, so there only a runaway shows: all the
+// frames at once would be 2 GB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kExtraMegabytes = 1024;
+#else
+constexpr long kExtraMegabytes = 64;
+#endif
 
 const QVector<QRgb> kColours = {qRgb(255, 0, 0), qRgb(0, 160, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
 
@@ -228,7 +236,7 @@ private slots:
         QCOMPARE(base.exitCode, 0);
         QCOMPARE(run.exitCode, 0);
         const long extraMb = run.peakMb - base.peakMb;
-        QVERIFY2(extraMb < 64, qPrintable(QStringLiteral("%1 MB over a small animation (%2 MB at the peak)")
+        QVERIFY2(extraMb < kExtraMegabytes, qPrintable(QStringLiteral("%1 MB over a small animation (%2 MB at the peak)")
                                               .arg(extraMb)
                                               .arg(run.peakMb)));
     }
