@@ -41,6 +41,21 @@ bool readImageHeader(IconGroupEntry& e)
     return !e.png || e.depth > 0;
 }
 
+// The first eight bytes of a directory entry, which a file's 16-byte entries and a group
+// resource's 14-byte ones share; at must leave eight bytes.
+IconGroupEntry storedFields(ByteView dir, uint64_t at)
+{
+    const unsigned char* d = dir.data() + at;
+    IconGroupEntry e;
+    e.width = d[0];
+    e.height = d[1];
+    e.colorCount = d[2];
+    e.reserved = d[3];
+    e.planes = dir.le16(size_t(at) + 4);
+    e.bitCount = dir.le16(size_t(at) + 6);
+    return e;
+}
+
 bool looksLikeIconDirectory(ByteView file)
 {
     auto reserved = file.u16(0), type = file.u16(2), count = file.u16(4);
@@ -61,14 +76,7 @@ std::optional<IconGroup> icoGroup(ByteView file)
             g.missing += int(count - i);
             break;
         }
-        const unsigned char* d = file.data() + at;
-        IconGroupEntry e;
-        e.width = d[0];
-        e.height = d[1];
-        e.colorCount = d[2];
-        e.reserved = d[3];
-        e.planes = file.le16(size_t(at) + 4);
-        e.bitCount = file.le16(size_t(at) + 6);
+        IconGroupEntry e = storedFields(file, at);
         e.image = file.sub(file.le32(size_t(at) + 12), file.le32(size_t(at) + 8));
         if (!readImageHeader(e)) {
             ++g.missing;
@@ -128,14 +136,7 @@ std::optional<IconGroup> IconGroupReader::group(int index) const
             g.missing += int(*count - i);
             break;
         }
-        const unsigned char* d = dir.data() + at;
-        IconGroupEntry e;
-        e.width = d[0];
-        e.height = d[1];
-        e.colorCount = d[2];
-        e.reserved = d[3];
-        e.planes = dir.le16(size_t(at) + 4);
-        e.bitCount = dir.le16(size_t(at) + 6);
+        IconGroupEntry e = storedFields(dir, at);
         e.image = exe_->iconData(dir.le16(size_t(at) + 12));
         // A 16-bit file stores lengths in whole alignment units: the directory tells the
         // image's own length within them.
