@@ -2,7 +2,10 @@
 
 #include "form1.h"
 #include "screenmetrics.h"
+#include "windowframe.h"
 #include "windowregistry.h"
+
+#include <QLayout>
 
 #include <QWidget>
 #include <cmath>
@@ -18,6 +21,27 @@ void centreOnScreen(QWidget* window)
     if (!outer.isValid() || outer.width() < window->width())
         outer = window->size();
     window->move((screen.widthPx - outer.width()) / 2, (screen.heightPx - outer.height()) / 2);
+}
+
+QMargins setFixedOuterSize(QWidget* window, double widthTwips, double heightTwips)
+{
+    const QMargins frame = windowFrameMargins(window);
+    QSize need;
+    if (QLayout* layout = window->layout())
+        need = layout->totalMinimumSize();
+    window->setFixedSize(std::max(twipsToPixels(widthTwips) - frame.left() - frame.right(), need.width()),
+                         std::max(twipsToPixels(heightTwips) - frame.top() - frame.bottom(), need.height()));
+    return frame;
+}
+
+QFont dialogFont()
+{
+    // The design's face is the classic 8.25-point dialog sans, as narrow as Arial; the desktop's
+    // usual sans is a fifth wider, and the dialogs' captions would not fit their design widths.
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(8.25);
+    return f;
 }
 
 QFont browseButtonFont()

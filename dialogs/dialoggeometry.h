@@ -4,6 +4,7 @@
 // and the main window they disable and enable.
 
 #include <QFont>
+#include <QMargins>
 
 class QWidget;
 
@@ -15,6 +16,13 @@ int twipsToPixels(double twips);
 // Left = (screen width - window width) / 2, top likewise, with the outer frame counted
 // once the window system has given the window one.
 void centreOnScreen(QWidget* window);
+// A fixed size whose outer frame, title bar and borders included, is widthTwips x heightTwips
+// once the window manager has framed the window, or what the layout needs where that is more
+// (a larger font or scale). Returns the frame it was worked out for: a dialog calls it again
+// when its frame differs from that one (before it is framed none is known).
+QMargins setFixedOuterSize(QWidget* window, double widthTwips, double heightTwips);
+// The face of the dialogs' controls: 8.25-point Arial, or the sans that stands in for it.
+QFont dialogFont();
 // Bold 8.25-point "Arial", the face of the "..." browse buttons.
 QFont browseButtonFont();
 // The main window when it is loaded; never loads it.

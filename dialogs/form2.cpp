@@ -3,8 +3,10 @@
 #include "form2.h"
 
 #include "dialoggeometry.h"
+#include "windowframe.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -48,13 +50,43 @@ void fitTabsInto(QTabWidget* tabs, int width)
         bar->setFont(font);
     }
 }
+// The design packs seven rows into a tab page the height of six of the desktop's: rows touch
+// and the page keeps only a thin margin, which the controls' own frames already space.
+template <typename L>
+L* compact(L* layout)
+{
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(0);
+    if constexpr (std::is_same_v<L, QGridLayout>)
+        layout->setHorizontalSpacing(2);
+    return layout;
+}
+// A check box or option button one design row high (255 twips, the face's height and a little),
+// lower than the style's least height, which counts a focus frame the row does not need.
+template <typename B>
+B* designRow(B* button)
+{
+    button->setFixedHeight(std::max(twipsToPixels(255), QFontMetrics(dialogFont()).height() + 4));
+    return button;
+}
 }  // namespace
+
+void Form2::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // Framed at last: the design's outer size, centred again as the load step centred it.
+    if (isVisible() && windowFrameMargins(this) != laidOutWith_) {
+        laidOutWith_ = setFixedOuterSize(this, 4590, 3045);
+        centreOnScreen(this);
+    }
+}
 
 Form2::Form2(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Settings"));
     makeFixedDialog(this, false);
+    setFont(dialogFont());
 
     SSTab1 = named(new QTabWidget(this), QStringLiteral("SSTab1"));
     SSTab1->addTab(buildProgramTab(), QStringLiteral("Program"));
@@ -63,8 +95,9 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
     SSTab1->addTab(buildToolsTab(), QStringLiteral("Tools"));
     SSTab1->addTab(buildIconsTab(), QStringLiteral("Icons"));
     SSTab1->addTab(buildInstalledTab(), QStringLiteral("Installed"));
-    SSTab1->setMinimumSize(twipsToPixels(4575), twipsToPixels(2415));
-    fitTabsInto(SSTab1, twipsToPixels(4575) - 4);  // less the tab widget's own frame
+    // The tab control fills what the frame and the buttons leave of the design's window; the
+    // captions fit the design's width less a thin border and the tab widget's own frame.
+    fitTabsInto(SSTab1, twipsToPixels(4575) - 8);
 
     // OK, Apply, Cancel from left to right: the array's indices are 0, 2, 1.
     auto* buttons = new QHBoxLayout;
@@ -82,11 +115,10 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, twipsToPixels(15), twipsToPixels(90));
-    layout->addWidget(SSTab1);
+    layout->setSpacing(4);
+    layout->addWidget(SSTab1, 1);
     layout->addLayout(buttons);
-    // The design size, or what the controls need to stay legible at a larger font or scale.
-    QSize need = layout->totalSizeHint();
-    setFixedSize(std::max(twipsToPixels(4590), need.width()), std::max(twipsToPixels(3045), need.height()));
+    laidOutWith_ = setFixedOuterSize(this, 4590, 3045);
 
     SSTab1->setCurrentIndex(0);
 }
@@ -94,7 +126,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
 QWidget* Form2::buildProgramTab()
 {
     auto* tab = new QWidget;
-    auto* grid = new QGridLayout(tab);
+    auto* grid = compact(new QGridLayout(tab));
     struct Box {
         int index;
         const char* caption;
@@ -103,18 +135,18 @@ QWidget* Form2::buildProgramTab()
                                   {0, "Start Minimzed"},    {8, "Start with Tessel Editor"}, {7, "Always Run Executables"}};
     for (int row = 0; row < 6; ++row) {
         const Box& b = column[row];
-        Check1[size_t(b.index)] = named(new QCheckBox(QString::fromLatin1(b.caption), tab), indexed("Check1", b.index));
+        Check1[size_t(b.index)] = designRow(named(new QCheckBox(QString::fromLatin1(b.caption), tab), indexed("Check1", b.index)));
         grid->addWidget(Check1[size_t(b.index)], row, 0);
     }
     Check1[4]->setEnabled(false);  // "Layout 2" is neither read nor written
-    Check1[1] = named(new QCheckBox(QStringLiteral("Use NT Draw Method"), tab), indexed("Check1", 1));
+    Check1[1] = designRow(named(new QCheckBox(QStringLiteral("Use NT Draw Method"), tab), indexed("Check1", 1)));
     grid->addWidget(Check1[1], 5, 1);
 
     Frame3 = named(new QGroupBox(QStringLiteral("Action on Double Click:"), tab), QStringLiteral("Frame3"));
-    auto* options = new QVBoxLayout(Frame3);
+    auto* options = compact(new QVBoxLayout(Frame3));
     static const char* actions[3] = {"Edit", "Execute", "Preview"};
     for (int i = 0; i < 3; ++i) {
-        Option2[size_t(i)] = named(new QRadioButton(QString::fromLatin1(actions[i]), Frame3), indexed("Option2", i));
+        Option2[size_t(i)] = designRow(named(new QRadioButton(QString::fromLatin1(actions[i]), Frame3), indexed("Option2", i)));
         options->addWidget(Option2[size_t(i)]);
     }
     grid->addWidget(Frame3, 0, 1, 5, 1);
@@ -138,20 +170,22 @@ QWidget* Form2::buildProgramTab()
 QWidget* Form2::buildFiltersTab()
 {
     auto* tab = new QWidget;
-    auto* grid = new QGridLayout(tab);
-    Check[0] = named(new QCheckBox(QStringLiteral("All"), tab), indexed("Check", 0));
+    auto* grid = compact(new QGridLayout(tab));
+    Check[0] = designRow(named(new QCheckBox(QStringLiteral("All"), tab), indexed("Check", 0)));
     grid->addWidget(Check[0], 0, 0);
     Command3 = named(new QPushButton(QStringLiteral("Clear"), tab), QStringLiteral("Command3"));
     Command3->setAutoDefault(false);
+    // The style's least button width would push the four columns of boxes past the tab.
+    Command3->setMinimumWidth(QFontMetrics(dialogFont()).horizontalAdvance(Command3->text()) + 16);
     grid->addWidget(Command3, 1, 0);
     static const char* extensions[12] = {".BMP", ".CPP", ".DLL", ".DOC", ".EXE", ".GIF",
                                          ".HTM", ".ICO", ".JPG", ".RTF", ".TXT", ".WMF"};
     for (int i = 1; i <= 12; ++i) {
-        Check[size_t(i)] = named(new QCheckBox(QString::fromLatin1(extensions[i - 1]), tab), indexed("Check", i));
+        Check[size_t(i)] = designRow(named(new QCheckBox(QString::fromLatin1(extensions[i - 1]), tab), indexed("Check", i)));
         grid->addWidget(Check[size_t(i)], (i - 1) % 3, 1 + (i - 1) / 3);
     }
     Frame2 = named(new QGroupBox(QStringLiteral("Other: (must be as in *.sys;*.ttf;)"), tab), indexed("Frame2", 0));
-    auto* other = new QHBoxLayout(Frame2);
+    auto* other = compact(new QHBoxLayout(Frame2));
     Text2 = named(new QLineEdit(Frame2), indexed("Text2", 0));
     other->addWidget(Text2);
     grid->addWidget(Frame2, 3, 0, 1, 5);
@@ -176,7 +210,7 @@ QPushButton* Form2::browseButton(int index, QWidget* parent)
 QWidget* Form2::buildEditorsTab()
 {
     auto* tab = new QWidget;
-    auto* grid = new QGridLayout(tab);
+    auto* grid = compact(new QGridLayout(tab));
     struct Row {
         int label;
         const char* caption;
@@ -198,7 +232,7 @@ QWidget* Form2::buildEditorsTab()
 QWidget* Form2::buildToolsTab()
 {
     auto* tab = new QWidget;
-    auto* grid = new QGridLayout(tab);
+    auto* grid = compact(new QGridLayout(tab));
     struct Row {
         int label;
         const char* caption;
@@ -227,19 +261,19 @@ QWidget* Form2::buildToolsTab()
 QWidget* Form2::buildIconsTab()
 {
     auto* tab = new QWidget;
-    auto* grid = new QGridLayout(tab);
-    Check1[2] = named(new QCheckBox(QStringLiteral("Extract to BMP"), tab), indexed("Check1", 2));
-    Check1[3] = named(new QCheckBox(QStringLiteral("Don't Use Mask"), tab), indexed("Check1", 3));
+    auto* grid = compact(new QGridLayout(tab));
+    Check1[2] = designRow(named(new QCheckBox(QStringLiteral("Extract to BMP"), tab), indexed("Check1", 2)));
+    Check1[3] = designRow(named(new QCheckBox(QStringLiteral("Don't Use Mask"), tab), indexed("Check1", 3)));
     grid->addWidget(Check1[2], 0, 0, 1, 2);
     grid->addWidget(Check1[3], 0, 2, 1, 2);
     connect(Check1[2], &QCheckBox::clicked, this, [this] { Check1_Click(2); });
     connect(Check1[3], &QCheckBox::clicked, this, [this] { Check1_Click(3); });
 
     Frame1 = named(new QGroupBox(QStringLiteral("Make Bitmaps this Size:"), tab), QStringLiteral("Frame1"));
-    auto* sizes = new QHBoxLayout(Frame1);
+    auto* sizes = compact(new QHBoxLayout(Frame1));
     static const char* captions[4] = {"16x16", "32x32", "48x48", "64x64"};
     for (int i = 0; i < 4; ++i) {
-        Option1[size_t(i)] = named(new QRadioButton(QString::fromLatin1(captions[i]), Frame1), indexed("Option1", i));
+        Option1[size_t(i)] = designRow(named(new QRadioButton(QString::fromLatin1(captions[i]), Frame1), indexed("Option1", i)));
         sizes->addWidget(Option1[size_t(i)]);
     }
     grid->addWidget(Frame1, 1, 0, 1, 4);
@@ -274,7 +308,7 @@ QWidget* Form2::buildIconsTab()
 QWidget* Form2::buildInstalledTab()
 {
     auto* tab = new QWidget;
-    auto* box = new QVBoxLayout(tab);
+    auto* box = compact(new QVBoxLayout(tab));
     Label3 = named(new QLabel(QStringLiteral("Installed Components:"), tab), QStringLiteral("Label3"));
     Text3 = named(new QPlainTextEdit(tab), QStringLiteral("Text3"));
     Text3->setReadOnly(true);

@@ -8,6 +8,7 @@
 #include "storedvalues.h"
 
 #include <QDialog>
+#include <QMargins>
 #include <array>
 
 class QCheckBox;
@@ -64,6 +65,7 @@ public:
 
 protected:
     void reject() override;  // Escape: as Cancel
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     QWidget* buildProgramTab();
@@ -77,6 +79,7 @@ private:
     DialogValues controlValues() const;
 
     DialogValues shown_;  // what the controls stood for when loaded or last written
+    QMargins laidOutWith_;  // the window frame the size was worked out for
 };
 
 }  // namespace fern

@@ -109,6 +109,28 @@ private slots:
         const QRect outer = outerFrame(settings);
         qInfo("Settings: outer %s, frame %d+%d x %d+%d", qPrintable(describe(outer)), windowFrameMargins(settings).left(),
               windowFrameMargins(settings).right(), windowFrameMargins(settings).top(), windowFrameMargins(settings).bottom());
+        // The design's outer size, title bar and borders included, within a few pixels.
+        QTRY_VERIFY2(std::abs(outer.width() - twipsToPixels(4590)) <= 3 && std::abs(outer.height() - twipsToPixels(3045)) <= 3,
+                     qPrintable(describe(outerFrame(settings))));
+        // Every control of every tab whole inside its page, none lower than its caption.
+        for (int i = 0; i < bar->count(); ++i) {
+            settings->SSTab1->setCurrentIndex(i);
+            QWidget* page = settings->SSTab1->widget(i);
+            QTRY_VERIFY(page->isVisible());
+            for (QWidget* w : page->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(page) || w->objectName().isEmpty())
+                    continue;
+                const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+                QVERIFY2(page->rect().contains(r), qPrintable(bar->tabText(i) + u' ' + w->objectName() + u' ' + describe(r) +
+                                                               QStringLiteral(" in ") + describe(page->rect())));
+                QVERIFY2(w->height() >= w->fontMetrics().height(),
+                         qPrintable(w->objectName() + QStringLiteral(" %1 high").arg(w->height())));
+            }
+            checkpoint(qPrintable(QStringLiteral("settings-") + bar->tabText(i)));
+        }
+        // OK, Apply and Cancel inside the client area.
+        for (QPushButton* b : settings->Command1)
+            QVERIFY2(settings->rect().contains(b->geometry()), qPrintable(b->objectName() + u' ' + describe(b->geometry())));
         checkpoint("settings");
     }
 };
