@@ -6,7 +6,9 @@
 #include "form1.h"
 #include "imagebox.h"
 #include "mainwindowsession.h"
+#include "orientedfixtures.h"
 #include "richtextbox.h"
+#include "thumbnail.h"
 #include "viewers.h"
 
 #include <QtTest>
@@ -62,6 +64,44 @@ private slots:
         QVERIFY(viewer && viewer->isVisible() && viewer->picture());
         QCOMPARE(viewer->picture()->himetric(), form->openpic->picture()->himetric());
         QCOMPARE(viewer->windowTitle(), "Graphic Viewer [" + name + "]");
+    }
+
+    // A photo stored on its side shows upright wherever it is shown: the preview, its sizes in
+    // the status bar, the graphic viewer and the file manager's thumbnail.
+    void photosShowUpright_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("orientation");
+        for (int o = 1; o <= 8; ++o)
+            QTest::addRow("jpeg %d", o) << "photo.jpg" << orientedJpeg(o, o % 2 == 0) << o;
+        QTest::newRow("webp 6") << "photo.webp" << orientedWebp(6) << 6;
+        QTest::newRow("tiff 8") << "photo.tif" << orientedTiff(8) << 8;
+    }
+    void photosShowUpright()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, orientation);
+        env->touch(name, bytes);
+        start();
+        click(name);
+        const QSize upright = orientation >= 5 ? QSize(32, 48) : QSize(48, 32);
+        QCOMPARE(panel("pwidth"), QString::number(upright.width()));
+        QCOMPARE(panel("pheight"), QString::number(upright.height()));
+        QVERIFY(form->openpic->isVisible() && form->openpic->picture());
+        QString wrong = uprightMismatch(form->openpic->picture()->bitmap(), orientation);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("preview: ") + wrong));
+
+        form->action("mnuFilepreview")->trigger();
+        auto* viewer = WindowRegistry::instance().existing<GraphicViewer>("picform");
+        QVERIFY(viewer && viewer->isVisible());
+        QTRY_VERIFY(viewer->picture());
+        wrong = uprightMismatch(viewer->picture()->bitmap(), orientation);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("graphic viewer: ") + wrong));
+
+        wrong = uprightMismatch(makeThumbnail(env->path(name), 48), orientation);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("thumbnail: ") + wrong));
     }
 
     void previewShowsThePixels()
