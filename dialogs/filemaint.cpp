@@ -1,4 +1,5 @@
 #include "filemaint.h"
+#include "windowframe.h"
 
 #include "apperror.h"
 #include "dialoggeometry.h"
@@ -69,10 +70,15 @@ Filemaint::Filemaint(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("Filemaint"));
     setWindowTitle(QStringLiteral("Fernscope - File Maintenance"));
     makeFixedDialog(this, true);
+    setFont(dialogFont());
 
     Frame3 = new QGroupBox(QStringLiteral("Actions:"), this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     auto* actions = new QGridLayout(Frame3);
+    // Four option buttons in a row fill the design's width: thin margins and gaps.
+    actions->setContentsMargins(2, 0, 2, 2);
+    actions->setSpacing(2);
+    actions->setVerticalSpacing(0);
     static const char* captions[5] = {"Copy", "Rename", "Delete", "Move", "Run Program"};
     static const int column[5] = {0, 1, 3, 2, 0};
     for (int i = 0; i < 5; ++i) {
@@ -108,12 +114,23 @@ Filemaint::Filemaint(QWidget* parent) : QDialog(parent)
     Command1[1]->setDefault(true);  // Enter cancels: nothing happens to a file by accident
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 4);
+    layout->setSpacing(4);
     layout->addWidget(Frame3);
     layout->addWidget(Frame2);
     layout->addWidget(Frame1);
     layout->addLayout(buttons);
-    const QSize need = layout->totalSizeHint();
-    setFixedSize(std::max(twipsToPixels(3975), need.width()), std::max(twipsToPixels(3300), need.height()));
+    laidOutWith_ = setFixedOuterSize(this, 3975, 3300);
+}
+
+void Filemaint::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // Framed at last: the design's outer size, centred again as the load step centred it.
+    if (isVisible() && windowFrameMargins(this) != laidOutWith_) {
+        laidOutWith_ = setFixedOuterSize(this, 3975, 3300);
+        centreOnScreen(this);
+    }
 }
 
 QFrame* Filemaint::buildFileArea(int index, const QString& boxTip, const QString& browseTip)
@@ -121,6 +138,7 @@ QFrame* Filemaint::buildFileArea(int index, const QString& boxTip, const QString
     auto* frame = new QFrame(this);
     auto* grid = new QGridLayout(frame);
     grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
     auto* label = new QLabel(frame);
     label->setObjectName(indexed("Label1", index == 5 ? 0 : 1));
     QPalette highlight = label->palette();

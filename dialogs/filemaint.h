@@ -6,6 +6,7 @@
 #include "filelistbox.h"
 
 #include <QDialog>
+#include <QMargins>
 #include <QFrame>
 #include <array>
 
@@ -57,8 +58,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    QMargins laidOutWith_;  // the window frame the size was worked out for
     QFrame* buildFileArea(int index, const QString& boxTip, const QString& browseTip);
     // A name as the boxes hold it, made full: a bare name is in the folder the main window's
     // file list showed, never in the process's current folder.

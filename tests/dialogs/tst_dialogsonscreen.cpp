@@ -133,6 +133,28 @@ private slots:
             QVERIFY2(settings->rect().contains(b->geometry()), qPrintable(b->objectName() + u' ' + describe(b->geometry())));
         checkpoint("settings");
     }
+
+    // The file dialog at its design's outer size, every control whole inside it.
+    void fileMaintenanceKeepsItsSize()
+    {
+        startOnTheRealScreen();
+        act("mnuToolsFReq(11)")->trigger();
+        auto* maint = dialog<Filemaint>("Filemaint");
+        QVERIFY(maint);
+        QVERIFY(QTest::qWaitForWindowExposed(maint));
+        QTRY_VERIFY(framed(maint));
+        QTRY_VERIFY2(std::abs(outerFrame(maint).width() - twipsToPixels(3975)) <= 3 &&
+                         std::abs(outerFrame(maint).height() - twipsToPixels(3300)) <= 3,
+                     qPrintable(describe(outerFrame(maint))));
+        for (QWidget* w : maint->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(maint) || w->objectName().isEmpty())
+                continue;
+            const QRect r(w->mapTo(maint, QPoint(0, 0)), w->size());
+            QVERIFY2(maint->rect().contains(r), qPrintable(w->objectName() + u' ' + describe(r)));
+            QVERIFY2(w->height() >= w->fontMetrics().height(), qPrintable(w->objectName() + QStringLiteral(" %1 high").arg(w->height())));
+        }
+        checkpoint("file-maintenance");
+    }
 };
 
 FERN_X11_TEST_MAIN(TestDialogsOnScreen)
