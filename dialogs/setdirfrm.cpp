@@ -9,6 +9,7 @@
 #include "form2.h"
 #include "settingsstore.h"
 #include "userfolders.h"
+#include "windowframe.h"
 #include "windowregistry.h"
 
 #include <algorithm>
@@ -27,42 +28,71 @@ setdirfrm::setdirfrm(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Set Default Extract-to Folder"));
     makeFixedDialog(this, false);
 
-    // Design places in twips: all of the full width but the buttons, top to bottom.
-    const int full = twipsToPixels(3615);
+    setFont(dialogFont());
     Drive1 = new DriveListBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setGeometry(0, 0, full, std::max(Drive1->sizeHint().height(), twipsToPixels(315)));
-    int y = Drive1->geometry().bottom() + 1 + twipsToPixels(30);
     Dir1 = new DirListBox(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setGeometry(0, y, full, twipsToPixels(2565));
-    y = Dir1->geometry().bottom() + 1 + twipsToPixels(45);
     Label1 = new QLabel(QStringLiteral("Default Extract-to Folder:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(0, y, full, std::max(Label1->sizeHint().height(), twipsToPixels(255)));
-    y = Label1->geometry().bottom() + 1;
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(0, y, full, std::max(Text1->sizeHint().height(), twipsToPixels(285)));
-    y = Text1->geometry().bottom() + 1 + twipsToPixels(60);
-
     static const char* captions[2] = {"OK", "Cancel"};
-    const int bw = twipsToPixels(1575), gap = full - 2 * bw;
-    const int bh = std::max(twipsToPixels(375), QPushButton().sizeHint().height());
     for (int i = 0; i < 2; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(captions[i]), this);
         b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
         b->setAutoDefault(false);
-        b->setGeometry(i == 0 ? 0 : bw + gap, y, bw, bh);
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         Command1[size_t(i)] = b;
     }
-    setFixedSize(std::max(full, twipsToPixels(3630)), std::max(y + bh + twipsToPixels(60), twipsToPixels(3990)));
+    layOut();
 
     connect(Drive1, &DriveListBox::driveChanged, this, &setdirfrm::Drive1_Change);
     connect(Dir1, &DirListBox::pathChanged, this, &setdirfrm::Dir1_Change);
     connect(Dir1, &DirListBox::openFailed, this,
             [](int number, const QString& description) { errorBox(QStringLiteral("Disk Error"), AppError(number, description)); });
+}
+
+// The design's places in twips, top to bottom, all of the full width but the buttons. The
+// design's heights add up to its outer height, title bar included, so the folder list gives up
+// what the frame and taller controls take, keeping at least a few rows, and the buttons stay
+// inside the window.
+void setdirfrm::layOut()
+{
+    const QMargins frame = windowFrameMargins(this);
+    laidOutWith_ = frame;
+    const int full = twipsToPixels(3615);
+    const int driveHeight = std::max(Drive1->sizeHint().height(), twipsToPixels(315));
+    const int labelHeight = std::max(Label1->sizeHint().height(), twipsToPixels(255));
+    const int textHeight = std::max(Text1->sizeHint().height(), twipsToPixels(285));
+    const int bh = std::max(twipsToPixels(375), Command1[0]->sizeHint().height());
+    const int gaps = twipsToPixels(30) + twipsToPixels(45) + twipsToPixels(60) + twipsToPixels(60);
+    const int clientHeight = twipsToPixels(3990) - frame.top() - frame.bottom();
+    const int dirHeight = std::max(clientHeight - driveHeight - labelHeight - textHeight - bh - gaps, 4 * fontMetrics().height());
+
+    Drive1->setGeometry(0, 0, full, driveHeight);
+    int y = driveHeight + twipsToPixels(30);
+    Dir1->setGeometry(0, y, full, dirHeight);
+    y += dirHeight + twipsToPixels(45);
+    Label1->setGeometry(0, y, full, labelHeight);
+    y += labelHeight;
+    Text1->setGeometry(0, y, full, textHeight);
+    y += textHeight + twipsToPixels(60);
+    const int bw = twipsToPixels(1575), gap = full - 2 * bw;
+    for (int i = 0; i < 2; ++i)
+        Command1[size_t(i)]->setGeometry(i == 0 ? 0 : bw + gap, y, bw, bh);
+    setFixedSize(std::max(full, twipsToPixels(3630) - frame.left() - frame.right()),
+                 std::max(y + bh + twipsToPixels(60), clientHeight));
+}
+
+void setdirfrm::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // Framed at last: laid out for the frame, centred again as the load step centred it.
+    if (isVisible() && windowFrameMargins(this) != laidOutWith_) {
+        layOut();
+        centreOnScreen(this);
+    }
 }
 
 void setdirfrm::Form_Load()

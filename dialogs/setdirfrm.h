@@ -5,6 +5,7 @@
 // its Extract-To box from the store.
 
 #include <QDialog>
+#include <QMargins>
 #include <array>
 
 class QLabel;
@@ -35,9 +36,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}  // neither button is the cancel button
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void showFolder(const QString& folder);
+    void layOut();
+
+    QMargins laidOutWith_;  // the window frame the layout was worked out for
 };
 
 }  // namespace fern

@@ -12,6 +12,7 @@
 #include "filemaint.h"
 #include "form2.h"
 #include "screenmetrics.h"
+#include "setdirfrm.h"
 #include "windowframe.h"
 
 #include <QApplication>
@@ -154,6 +155,31 @@ private slots:
             QVERIFY2(w->height() >= w->fontMetrics().height(), qPrintable(w->objectName() + QStringLiteral(" %1 high").arg(w->height())));
         }
         checkpoint("file-maintenance");
+    }
+
+    // The extract-to folder chooser, opened from Settings, likewise.
+    void folderChooserKeepsItsSize()
+    {
+        startOnTheRealScreen();
+        act("mnuOptionsSettings")->trigger();
+        auto* settings = dialog<Form2>("Form2");
+        QVERIFY(settings);
+        settings->SSTab1->setCurrentIndex(4);
+        settings->dirlist->click();
+        auto* chooser = dialog<setdirfrm>("setdirfrm");
+        QVERIFY(chooser);
+        QVERIFY(QTest::qWaitForWindowExposed(chooser));
+        QTRY_VERIFY(framed(chooser));
+        QTRY_VERIFY2(std::abs(outerFrame(chooser).width() - twipsToPixels(3630)) <= 3 &&
+                         std::abs(outerFrame(chooser).height() - twipsToPixels(3990)) <= 3,
+                     qPrintable(describe(outerFrame(chooser))));
+        for (QWidget* w : chooser->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(chooser) || w->parentWidget() != chooser)
+                continue;
+            const QRect r(w->mapTo(chooser, QPoint(0, 0)), w->size());
+            QVERIFY2(chooser->rect().contains(r), qPrintable(w->objectName() + u' ' + describe(r)));
+        }
+        checkpoint("folder-chooser");
     }
 };
 
