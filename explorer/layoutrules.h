@@ -66,6 +66,17 @@ struct MaskPlacement {
 MaskPlacement maskPlacement(double x0, double outerWidth, double labelWidth, double labelHeight, double shapeWidth,
                             double shapeHeight, double toolbarTop, double toolbarHeight);
 
+// The strip of the icon's entries beside the icon box: a column in the room right of the box
+// when that is at least minWidth wide (as wide as wanted, at most the room); else a row in the
+// room below the box when that holds rowHeight; else a row over the box's lower edge, so that
+// a window whose box fills its preview area still offers the entries.
+struct EntryStripPlace {
+    TwipRect rect;
+    bool row = false;
+};
+EntryStripPlace entryStripPlace(const PreviewArea& area, const TwipRect& box, double wantWidth, double minWidth,
+                                double rowHeight);
+
 // Where the tool window goes when it is in its normal state.
 TwipRect toolWindowBelow(double formLeft, double formTop, OuterSize formOuter, const ScreenMetrics& screen);
 TwipRect toolWindowLowerHalf(double formLeft, OuterSize formOuter, const ScreenMetrics& screen);

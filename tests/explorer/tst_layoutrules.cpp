@@ -103,6 +103,44 @@ private slots:
         QCOMPARE(half.top, 768 * 15 / 2.0);
         QCOMPARE(half.height, 768 * 15 / 2.0);
     }
+
+    // The strip of an icon's entries: right of the box where the preview area leaves room,
+    // else under it, else over its lower edge; a row is as wide as the box.
+    void entryStripBesideTheBox_data()
+    {
+        QTest::addColumn<double>("wa");
+        QTest::addColumn<double>("ha");
+        QTest::addColumn<double>("want");
+        QTest::addColumn<bool>("row");
+        QTest::addColumn<QRectF>("expected");
+        // x0 6000, y0 420, gap 60; the box is the square of the smaller side, centred.
+        QTest::newRow("wide area: a column") << 5940.0 << 2200.0 << 1500.0 << false << QRectF(10130, 420, 1500, 2200);
+        QTest::newRow("column no wider than the room") << 5940.0 << 2200.0 << 2500.0 << false
+                                                       << QRectF(10130, 420, 1810, 2200);
+        QTest::newRow("tall area: a row below") << 2000.0 << 3000.0 << 1500.0 << true << QRectF(6000, 2980, 2000, 400);
+        QTest::newRow("room right under the least: over the box") << 3200.0 << 2300.0 << 1500.0 << true
+                                                                  << QRectF(6450, 2320, 2300, 400);
+        QTest::newRow("no room: over the box") << 2000.0 << 2100.0 << 1500.0 << true << QRectF(6000, 2070, 2000, 400);
+    }
+    void entryStripBesideTheBox()
+    {
+        QFETCH(double, wa);
+        QFETCH(double, ha);
+        QFETCH(double, want);
+        QFETCH(bool, row);
+        QFETCH(QRectF, expected);
+        PreviewArea a;
+        a.x0 = 6000;
+        a.y0 = 420;
+        a.m = 60;
+        a.wa = wa;
+        a.ha = ha;
+        a.s = std::min(wa, ha);
+        const TwipRect box = a.centred(a.s, a.s);
+        const EntryStripPlace p = entryStripPlace(a, box, want, 900, 400);
+        QCOMPARE(p.row, row);
+        QCOMPARE(QRectF(p.rect.left, p.rect.top, p.rect.width, p.rect.height), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLayoutRules)
