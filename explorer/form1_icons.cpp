@@ -54,9 +54,8 @@ void Form1::showIconEntries(int index)
     entrystrip->setAllSizesEnabled(readsetting(QStringLiteral("extractbmp"), QStringLiteral("0")) != QStringLiteral("1"));
     const TwipRect box{twips(dllpicbox->x()), twips(dllpicbox->y()), twips(dllpicbox->width()),
                        twips(dllpicbox->height())};
-    const EntryStripPlace at = entryStripPlace(previewArea(), box, twips(entrystrip->wantedWidth()),
-                                               twips(entrystrip->minimumColumnWidth()), twips(entrystrip->rowHeight()));
-    entrystrip->setRowForm(at.row);
+    const EntryStripPlace at =
+        entryStripPlace(previewArea(), box, twips(entrystrip->wantedWidth()), twips(entrystrip->rowHeight()));
     place(entrystrip, at.rect);
     entrystrip->raise();
     entrystrip->show();
@@ -67,9 +66,15 @@ void Form1::entrystrip_Choose(int entry)
     const int index = std::abs(int(StatusBar1->text(4).toDouble()) - 1);
     try {
         const IconImage image = iconEntryImage(picname, index, entry);
-        // Over the mask colour showicons left, as the icon itself is drawn.
+        // Over the mask colour showicons left, as the icon itself is drawn, and clear of the
+        // strip where it stands over the box's lower edge.
+        QRect room(QPoint(0, 0), dllpicbox->innerSize());
+        const QRect stripInBox = entrystrip->geometry().translated(-dllpicbox->geometry().topLeft() -
+                                                                   dllpicbox->contentsRect().topLeft());
+        if (room.intersects(stripInBox))
+            room.setBottom(stripInBox.top() - 1);
+        const QRect r = entryPlacement(image.color.size(), room.size());
         dllpicbox->surface().clear();
-        const QRect r = entryPlacement(image.color.size(), dllpicbox->innerSize());
         drawIconImage(dllpicbox->surface(), image, r.x(), r.y(), r.width(), r.height(), DI_NORMAL);
         dllpicbox->refresh();
     } catch (const AppError& e) {

@@ -1,16 +1,16 @@
 #pragma once
-// The strip beside the icon box that lists the entries of the icon on view (each size and
-// depth the icon is stored in) and offers "All sizes" to Extract. It only shows what
-// iconentries.h reads; the main window decides what a choice draws.
+// The strip beside the icon box: a list of the entries of the icon on view (each size and
+// depth it is stored in), one row high so that it fits the preview area of any window, and
+// "All sizes", which makes Extract write every entry. It only shows what iconentries.h reads;
+// the main window decides what a choice draws.
 
 #include "iconentries.h"
 
 #include <QWidget>
 #include <vector>
 
-class QVBoxLayout;
 class QCheckBox;
-class QListWidget;
+class QComboBox;
 
 namespace fern {
 
@@ -25,15 +25,12 @@ public:
     QString text(int row) const;
     // The row chosen, or -1.
     int chosen() const;
-    // Chooses row as a click does (entryChosen follows).
+    // Chooses row as the user does (entryChosen follows).
     void choose(int row);
 
-    // The entries in a column beside the box, or in a row under it; "All sizes" below either.
-    void setRowForm(bool row);
-    // The width the longest entry asks for as a column, and the height of a row.
+    // The width that shows the longest entry and "All sizes" whole, and the row's height.
     int wantedWidth() const;
     int rowHeight() const;
-    int minimumColumnWidth() const;
 
     // "All sizes": Extract writes the whole group. Kept from icon to icon.
     bool allSizes() const;
@@ -49,8 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QVBoxLayout* layout_ = nullptr;
-    QListWidget* list_ = nullptr;
+    QComboBox* list_ = nullptr;
     QCheckBox* allSizes_ = nullptr;
     QWidget* box_ = nullptr;
 };

@@ -91,17 +91,15 @@ MaskPlacement maskPlacement(double x0, double outerWidth, double labelWidth, dou
     return p;
 }
 
-EntryStripPlace entryStripPlace(const PreviewArea& area, const TwipRect& box, double wantWidth, double minWidth,
-                                double rowHeight)
+EntryStripPlace entryStripPlace(const PreviewArea& area, const TwipRect& box, double width, double rowHeight)
 {
     const double gap = area.m;
-    const double roomRight = area.x0 + area.wa - (box.right() + gap);
-    if (roomRight >= minWidth)
-        return {{box.right() + gap, box.top, std::min(wantWidth, roomRight), box.height}, false};
-    const double roomBelow = area.y0 + area.ha - (box.bottom() + gap);
-    if (roomBelow >= rowHeight)
-        return {{box.left, box.bottom() + gap, box.width, rowHeight}, true};
-    return {{box.left, box.bottom() - std::min(rowHeight, box.height), box.width, std::min(rowHeight, box.height)}, true};
+    const double height = std::min(rowHeight, box.height);
+    if (area.x0 + area.wa - (box.right() + gap) >= width)
+        return {{box.right() + gap, box.bottom() - height, width, height}, false};
+    if (area.y0 + area.ha - (box.bottom() + gap) >= rowHeight)
+        return {{box.left, box.bottom() + gap, box.width, rowHeight}, false};
+    return {{box.left, box.bottom() - height, box.width, height}, true};
 }
 
 TwipRect toolWindowBelow(double formLeft, double formTop, OuterSize formOuter, const ScreenMetrics& screen)

@@ -18,7 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QComboBox>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -132,14 +132,14 @@ class TestIconEntryStrip : public QObject, protected MainWindowSession {
     Q_OBJECT
 
     IconEntryStrip* strip() const { return form->findChild<IconEntryStrip*>("entrystrip"); }
-    QListWidget* list() const { return form->findChild<QListWidget*>("entrylist"); }
+    QComboBox* list() const { return form->findChild<QComboBox*>("entrylist"); }
     QCheckBox* allSizes() const { return form->findChild<QCheckBox*>("allsizes"); }
     QRgb boxPixel(int x, int y) const { return *form->dllpicbox->surface().pixel(x, y) & 0xFFFFFF; }
     QStringList listed() const
     {
         QStringList out;
         for (int i = 0; i < list()->count(); ++i)
-            out << list()->item(i)->text();
+            out << list()->itemText(i);
         return out;
     }
     QStringList leftovers() const
@@ -286,7 +286,10 @@ private slots:
         QCOMPARE(listed(), QStringList{"32x32, 8-bit"});
         button("Command1(1)")->click();
         QCOMPARE(listed(), kLabels);
-        QCOMPARE(list()->item(3)->toolTip(), kLabels[3] + " (" + iconEntryRows(env->path("two.dll"), 1)[3].details + ')');
+        QCOMPARE(list()->itemData(3, Qt::ToolTipRole).toString(),
+                 kLabels[3] + " (" + iconEntryRows(env->path("two.dll"), 1)[3].details + ')');
+        QCOMPARE(list()->currentIndex(), -1);
+        QCOMPARE(list()->placeholderText(), QStringLiteral("4 sizes"));
         // A preview area about square, as at 1024 x 768, leaves no room beside the box: the
         // strip is a row over the box's lower edge, in front of it.
         const QRect box = form->dllpicbox->geometry(), at = strip()->geometry();
@@ -336,36 +339,69 @@ private slots:
         QVERIFY(!strip()->isVisible());
     }
 
-    // On a screen where the box holds 256 pixels, the 256 entry is drawn pixel for pixel,
-    // the 16 entry at 16, each centred over the mask colour.
+    // Each chosen entry is drawn pixel for pixel at its own size, centred over the mask colour
+    // in the part of the box the strip leaves free, where it fits; a larger one is scaled
+    // down into that part. A 1024 x 768 screen makes a box of about 150 pixels with the strip
+    // over its foot; a 2560 x 1600 one a box that holds 256 pixels.
+    void choosingAnEntryShowsItAtItsSize_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<int>("side");  // 0: scaled down to the free part
+        QTest::newRow("256 on a large screen") << QSize(2560, 1600) << 3 << k256 << 256;
+        QTest::newRow("16 on a large screen") << QSize(2560, 1600) << 0 << k16 << 16;
+        QTest::newRow("48 beside the strip") << QSize(1024, 768) << 2 << k48 << 48;
+        QTest::newRow("256 scaled into a small box") << QSize(1024, 768) << 3 << k256 << 0;
+    }
     void choosingAnEntryShowsItAtItsSize()
     {
-        setScreenMetrics({1920, 1200, 96.0});
+        QFETCH(QSize, screen);
+        QFETCH(int, row);
+        QFETCH(QRgb, colour);
+        QFETCH(int, side);
+        setScreenMetrics({screen.width(), screen.height(), 96.0});
         env->touch("four.ico", makeIco(fourSizes()));
         start();
         click("four.ico");
-        const QSize inner = form->dllpicbox->innerSize();
-        QVERIFY2(inner.width() >= 258 && inner.height() >= 258, qPrintable(QStringLiteral("box %1 x %2")
-                                                                               .arg(inner.width())
-                                                                               .arg(inner.height())));
-        const QRgb mask = form->dllpicbox->surface().backColor;
         QCOMPARE(boxPixel(1, 1), k32);  // the design's drawing: the 32 x 32 entry over the whole box
-        struct Case {
-            int row, side;
-            QRgb colour;
-        };
-        for (const Case c : {Case{3, 256, k256}, Case{0, 16, k16}, Case{2, 48, k48}}) {
-            strip()->choose(c.row);
-            const int x0 = (inner.width() - c.side) / 2, y0 = (inner.height() - c.side) / 2;
-            const QString which = QStringLiteral("entry %1").arg(c.row);
-            QVERIFY2(boxPixel(x0 + 1, y0) == c.colour, qPrintable(which));
-            QVERIFY2(boxPixel(x0 + c.side - 1, y0 + c.side - 2) == c.colour, qPrintable(which));
-            QVERIFY2(boxPixel(x0 - 1, y0 + 1) == mask, qPrintable(which));
-            QVERIFY2(boxPixel(x0 + c.side, y0 + c.side - 2) == mask, qPrintable(which));
-            QVERIFY2(boxPixel(x0 + 1, y0 + c.side) == mask, qPrintable(which));
-            QVERIFY2(boxPixel(x0, y0) == mask, qPrintable(which));  // each entry's corner is transparent
-        }
+        strip()->choose(row);
         QVERIFY(dialogs->boxes.isEmpty());
+        QCOMPARE(strip()->chosen(), row);
+
+        // The part of the box the strip leaves free.
+        const QSize inner = form->dllpicbox->innerSize();
+        const QRect stripInBox = strip()->geometry().translated(-form->dllpicbox->mapTo(form->centralWidget(), form->dllpicbox->contentsRect().topLeft()));
+        QRect room(QPoint(0, 0), inner);
+        if (room.intersects(stripInBox))
+            room.setBottom(stripInBox.top() - 1);
+        QVERIFY2(side == 0 || (room.width() >= side && room.height() >= side),
+                 qPrintable(QStringLiteral("room %1 x %2").arg(room.width()).arg(room.height())));
+
+        // Where the entry's colour is, and that nothing but the mask colour is elsewhere.
+        const QRgb mask = form->dllpicbox->surface().backColor & 0xFFFFFF;
+        QRect drawn;
+        int strays = 0;
+        for (int y = 0; y < inner.height(); ++y)
+            for (int x = 0; x < inner.width(); ++x) {
+                const QRgb p = boxPixel(x, y);
+                if (p == colour)
+                    drawn |= QRect(x, y, 1, 1);
+                else if (p != mask)
+                    ++strays;
+            }
+        if (side > 0) {
+            QCOMPARE(drawn.size(), QSize(side, side));
+            QCOMPARE(strays, 0);  // pixel for pixel: no blend anywhere
+            QCOMPARE(boxPixel(drawn.left(), drawn.top()), mask);  // its transparent corner
+        } else {
+            QCOMPARE(drawn.height(), room.height());
+            QVERIFY(drawn.width() >= room.height() - 1 && drawn.width() <= room.height() + 1);
+        }
+        QVERIFY(room.contains(drawn));
+        QVERIFY(qAbs((drawn.left() - room.left()) - (room.right() - drawn.right())) <= 1);
+        QVERIFY(qAbs((drawn.top() - room.top()) - (room.bottom() - drawn.bottom())) <= 1);
+
         // A click on the box shows the icon from the start again, no entry chosen.
         form->dllpicbox_Click();
         QCOMPARE(strip()->chosen(), -1);
