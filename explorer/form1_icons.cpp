@@ -51,7 +51,9 @@ void Form1::showIconEntries(int index)
         return;
     }
     entrystrip->setRows(rows);
-    entrystrip->setAllSizesEnabled(readsetting(QStringLiteral("extractbmp"), QStringLiteral("0")) != QStringLiteral("1"));
+    // "All sizes" makes an ICO file: a bitmap extraction draws the icon as it always did.
+    const bool bitmap = readsetting(QStringLiteral("extractbmp"), QStringLiteral("0")) == QStringLiteral("1");
+    entrystrip->setAllSizesEnabled(!bitmap);
     const TwipRect box{twips(dllpicbox->x()), twips(dllpicbox->y()), twips(dllpicbox->width()),
                        twips(dllpicbox->height())};
     const EntryStripPlace at =

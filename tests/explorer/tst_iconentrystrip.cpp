@@ -301,6 +301,7 @@ private slots:
         QCOMPARE(strip()->chosen(), -1);
         button("Command1(0)")->click();
         QCOMPARE(listed(), QStringList{"32x32, 8-bit"});
+        QCOMPARE(list()->placeholderText(), QStringLiteral("1 size"));
         // Another pick that is no icon takes the strip away with the box.
         click("pic.bmp");
         QVERIFY(!strip()->isVisible());
@@ -371,7 +372,9 @@ private slots:
 
         // The part of the box the strip leaves free.
         const QSize inner = form->dllpicbox->innerSize();
-        const QRect stripInBox = strip()->geometry().translated(-form->dllpicbox->mapTo(form->centralWidget(), form->dllpicbox->contentsRect().topLeft()));
+        const QPoint boxOrigin =
+            form->dllpicbox->mapTo(form->centralWidget(), form->dllpicbox->contentsRect().topLeft());
+        const QRect stripInBox = strip()->geometry().translated(-boxOrigin);
         QRect room(QPoint(0, 0), inner);
         if (room.intersects(stripInBox))
             room.setBottom(stripInBox.top() - 1);
@@ -417,7 +420,8 @@ private slots:
         strip()->choose(3);
         QCOMPARE(dialogs->boxes.size(), 1);
         QCOMPARE(dialogs->boxes[0].title, QStringLiteral("Icon File Error"));
-        QCOMPARE(dialogs->boxes[0].text, QStringLiteral("An Error has occurred.\rNumber :481\rDescription: Invalid picture"));
+        QCOMPARE(dialogs->boxes[0].text,
+                 QStringLiteral("An Error has occurred.\rNumber :481\rDescription: Invalid picture"));
     }
 
     // Extract with "All sizes": the save dialog and message of the design, the group in the
@@ -513,7 +517,8 @@ private slots:
         button("extractbtn")->click();
         QCOMPARE(dialogs->fileCalls[0].filter, QStringLiteral("Window's Bitmap (*.bmp)|*.bmp"));
         QCOMPARE(dialogs->boxes.size(), 1);
-        QCOMPARE(dialogs->boxes[0].text, QStringLiteral("Icon, image and mask saved to \r") + env->path("out.bmp") + ".");
+        QCOMPARE(dialogs->boxes[0].text,
+                 QStringLiteral("Icon, image and mask saved to \r") + env->path("out.bmp") + ".");
         QVERIFY(contents(env->path("out.bmp")).startsWith("BM"));
     }
 };
