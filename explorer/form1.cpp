@@ -7,6 +7,7 @@
 #include "dirlistbox.h"
 #include "drivelistbox.h"
 #include "filelistbox.h"
+#include "iconentrystrip.h"
 #include "imagebox.h"
 #include "imagelist.h"
 #include "nativenames.h"
@@ -110,6 +111,8 @@ void Form1::buildControls()
     named(dllpicbox, "dllpicbox", "Scaled Icon Preview");
     placeDesign(dllpicbox, 5040, 960, 855, 735);
     dllpicbox->hide();
+    entrystrip = new IconEntryStrip(c);
+    entrystrip->followHiding(dllpicbox);
 
     text3 = new RichTextBox(c);
     named(text3, "text3", "Non-Image Preview (Right Click for Menu)");
@@ -186,6 +189,7 @@ void Form1::buildControls()
     connect(file1, &FileListBox::rightButtonReleased, this, &Form1::File1_RightButtonUp);
     connect(dllpicbox, &SurfaceBox::clicked, this, &Form1::dllpicbox_Click);
     connect(extractbtn, &QPushButton::clicked, this, &Form1::extractbtn_Click);
+    connect(entrystrip, &IconEntryStrip::entryChosen, this, &Form1::entrystrip_Choose);
     connect(MakeIcon, &QPushButton::clicked, this, &Form1::MakeIcon_Click);
     connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });

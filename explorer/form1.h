@@ -29,6 +29,7 @@ class DriveListBox;
 class FileListBox;
 class StatusPanels;
 class ImageBox;
+class IconEntryStrip;
 class SurfaceBox;
 class ImageList;
 class RichTextBox;
@@ -96,6 +97,8 @@ public:
     void showicons();
     void dllpicbox_Click();
     void extractbtn_Click();
+    // An entry of the icon on view chosen in the strip: drawn in the icon box at its own size.
+    void entrystrip_Choose(int entry);
     void MakeIcon_Click();
 
     // Slide show and animations (form1_show.cpp, form1_anim.cpp, form1_avi.cpp).
@@ -149,6 +152,7 @@ public:
     QFrame* Shape1 = nullptr;
     ImageBox* openpic = nullptr;
     QWidget* Avi1 = nullptr;
+    IconEntryStrip* entrystrip = nullptr;  // the sizes of the icon on view, beside the icon box
 
     QMenu* mnuFile = nullptr;
     QMenu* mnuTools = nullptr;
@@ -188,6 +192,7 @@ private:
     void updateGraphicViewer(const Picture& picture);
     void showIconGrid(GraphicViewer* viewer);
     void drawIconInBox(int index);
+    void showIconEntries(int index);
     std::optional<QString> askTargetFile(bool bitmap);
     QColor maskColour(int defaultIndex) const;
     // Sets the image list's mask colour by `usemask`; returns the background to draw over.

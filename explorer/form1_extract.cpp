@@ -1,12 +1,16 @@
 // Writing icons: "Extract" writes the icon on view as an ICO file or as a bitmap of its
-// renderings; "Make Icon" turns the bitmap on view into a 32 x 32 icon.
+// renderings, or with "All sizes" ticked every size it is stored in; "Make Icon" turns the
+// bitmap on view into a 32 x 32 icon.
 
 #include "form1.h"
 
 #include "apperror.h"
+#include "atomicfile.h"
 #include "dialogseam.h"
 #include "filelistbox.h"
 #include "fileservices.h"
+#include "iconentries.h"
+#include "iconentrystrip.h"
 #include "iconexport.h"
 #include "iconhandles.h"
 #include "imagebox.h"
@@ -88,6 +92,17 @@ void Form1::extractbtn_Click()
         else
             index = std::abs(int(StatusBar1->text(4).toDouble()) - 1);
         const int step = std::max(0, frame - 1);  // frame numbers count from 1
+
+        if (!bitmap && !entrystrip->isHidden() && entrystrip->allSizes()) {
+            // "All sizes", offered beside the icon box (not for animated cursors): the group
+            // as stored, every size byte for byte, instead of one 32 x 32 drawing. Then as
+            // below: the message, the new file listed, icon 1 shown again.
+            writeFileAtomically(*target, iconGroupFile(picname, index));
+            msgbox(QStringLiteral("Icon saved to \r") + *target + u'.');
+            file1->refresh();
+            showicons();
+            return;
+        }
 
         // 2, 3.
         handle = ExtractIconA(0, nativeName(picname), index);

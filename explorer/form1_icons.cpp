@@ -1,5 +1,6 @@
 // Icon browsing: the icons of an executable, library, icon or cursor file shown one at a
-// time in the icon box, with "<", "Extract" and ">" (and "Go!" for animated cursors).
+// time in the icon box, with "<", "Extract" and ">" (and "Go!" for animated cursors), and
+// beside the box the sizes the icon on view is stored in.
 
 #include "form1.h"
 
@@ -7,9 +8,12 @@
 #include "dialogseam.h"
 #include "filelistbox.h"
 #include "fileservices.h"
+#include "iconentries.h"
+#include "iconentrystrip.h"
 #include "iconhandles.h"
 #include "nativenames.h"
 #include "previewrules.h"
+#include "settingsstore.h"
 #include "statuspanels.h"
 #include "surfacebox.h"
 
@@ -33,6 +37,51 @@ void Form1::drawIconInBox(int index)
     DrawIconEx(dllpicbox->surface(), 0, 0, h, inner.width(), inner.height(), 0, 0, DI_NORMAL);
     DestroyIcon(h);
     dllpicbox->refresh();
+}
+
+void Form1::showIconEntries(int index)
+{
+    // The strip goes with the button row: not during a slide show, where the box stands
+    // alone, nor for an animated cursor, whose steps are frames rather than sizes.
+    std::vector<IconEntryRow> rows;
+    if (autoBtn->text() == QStringLiteral("Auto") && nameEnding(picfname) != u"ani")
+        rows = iconEntryRows(picname, index);
+    if (rows.empty()) {
+        entrystrip->hide();
+        return;
+    }
+    entrystrip->setRows(rows);
+    // "All sizes" makes an ICO file: a bitmap extraction draws the icon as it always did.
+    const bool bitmap = readsetting(QStringLiteral("extractbmp"), QStringLiteral("0")) == QStringLiteral("1");
+    entrystrip->setAllSizesEnabled(!bitmap);
+    const TwipRect box{twips(dllpicbox->x()), twips(dllpicbox->y()), twips(dllpicbox->width()),
+                       twips(dllpicbox->height())};
+    const EntryStripPlace at =
+        entryStripPlace(previewArea(), box, twips(entrystrip->wantedWidth()), twips(entrystrip->rowHeight()));
+    place(entrystrip, at.rect);
+    entrystrip->raise();
+    entrystrip->show();
+}
+
+void Form1::entrystrip_Choose(int entry)
+{
+    const int index = std::abs(int(StatusBar1->text(4).toDouble()) - 1);
+    try {
+        const IconImage image = iconEntryImage(picname, index, entry);
+        // Over the mask colour showicons left, as the icon itself is drawn, and clear of the
+        // strip where it stands over the box's lower edge.
+        QRect room(QPoint(0, 0), dllpicbox->innerSize());
+        const QRect stripInBox = entrystrip->geometry().translated(-dllpicbox->geometry().topLeft() -
+                                                                   dllpicbox->contentsRect().topLeft());
+        if (room.intersects(stripInBox))
+            room.setBottom(stripInBox.top() - 1);
+        const QRect r = entryPlacement(image.color.size(), room.size());
+        dllpicbox->surface().clear();
+        drawIconImage(dllpicbox->surface(), image, r.x(), r.y(), r.width(), r.height(), DI_NORMAL);
+        dllpicbox->refresh();
+    } catch (const AppError& e) {
+        errorBox(QStringLiteral("Icon File Error"), e);
+    }
 }
 
 void Form1::showicons()
@@ -95,6 +144,7 @@ void Form1::showicons()
         previous->setEnabled(total != 1);
         next->setEnabled(total != 1);
     }
+    showIconEntries(index);
 
     // 10. The actual-size view follows.
     if (previewOn())
@@ -117,6 +167,7 @@ void Form1::Command1_Click(int which)
             index = total - 1;
     }
     StatusBar1->setText(4, QString::number(index + 1));
+    showIconEntries(index);
     try {
         drawIconInBox(index);
     } catch (const AppError& e) {

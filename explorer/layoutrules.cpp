@@ -91,6 +91,17 @@ MaskPlacement maskPlacement(double x0, double outerWidth, double labelWidth, dou
     return p;
 }
 
+EntryStripPlace entryStripPlace(const PreviewArea& area, const TwipRect& box, double width, double rowHeight)
+{
+    const double gap = area.m;
+    const double height = std::min(rowHeight, box.height);
+    if (area.x0 + area.wa - (box.right() + gap) >= width)
+        return {{box.right() + gap, box.bottom() - height, width, height}, false};
+    if (area.y0 + area.ha - (box.bottom() + gap) >= rowHeight)
+        return {{box.left, box.bottom() + gap, box.width, rowHeight}, false};
+    return {{box.left, box.bottom() - height, box.width, height}, true};
+}
+
 TwipRect toolWindowBelow(double formLeft, double formTop, OuterSize formOuter, const ScreenMetrics& screen)
 {
     double top = formTop + formOuter.height;

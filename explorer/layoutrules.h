@@ -66,6 +66,16 @@ struct MaskPlacement {
 MaskPlacement maskPlacement(double x0, double outerWidth, double labelWidth, double labelHeight, double shapeWidth,
                             double shapeHeight, double toolbarTop, double toolbarHeight);
 
+// The strip of the icon's entries, one row high, beside the icon box: right of the box, level
+// with its lower edge, where the preview area leaves it `width`; else under the box where it
+// leaves a row; else over the box's lower edge, so that a window whose box fills its preview
+// area still offers the entries. Below and over the box the row is as wide as the box.
+struct EntryStripPlace {
+    TwipRect rect;
+    bool overBox = false;
+};
+EntryStripPlace entryStripPlace(const PreviewArea& area, const TwipRect& box, double width, double rowHeight);
+
 // Where the tool window goes when it is in its normal state.
 TwipRect toolWindowBelow(double formLeft, double formTop, OuterSize formOuter, const ScreenMetrics& screen);
 TwipRect toolWindowLowerHalf(double formLeft, OuterSize formOuter, const ScreenMetrics& screen);

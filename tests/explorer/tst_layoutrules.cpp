@@ -103,6 +103,44 @@ private slots:
         QCOMPARE(half.top, 768 * 15 / 2.0);
         QCOMPARE(half.height, 768 * 15 / 2.0);
     }
+
+    // The row of an icon's entries: right of the box where the preview area leaves room, else
+    // under it, else over its lower edge; under or over the box it is as wide as the box.
+    void entryStripBesideTheBox_data()
+    {
+        QTest::addColumn<double>("wa");
+        QTest::addColumn<double>("ha");
+        QTest::addColumn<bool>("overBox");
+        QTest::addColumn<QRectF>("expected");
+        // x0 6000, y0 420, gap 60; a row 1500 wide, 400 high; the box is the square of the
+        // smaller side, centred.
+        QTest::newRow("wide area: right, level with the box's foot") << 5940.0 << 2200.0 << false
+                                                                   << QRectF(10130, 2220, 1500, 400);
+        QTest::newRow("room right too narrow: over the box") << 3200.0 << 2300.0 << true
+                                                             << QRectF(6450, 2320, 2300, 400);
+        QTest::newRow("tall area: under the box") << 2000.0 << 3000.0 << false << QRectF(6000, 2980, 2000, 400);
+        QTest::newRow("a row short of room under it: over") << 2000.0 << 2100.0 << true
+                                                            << QRectF(6000, 2070, 2000, 400);
+        QTest::newRow("box lower than a row: covered") << 300.0 << 300.0 << true << QRectF(6000, 420, 300, 300);
+    }
+    void entryStripBesideTheBox()
+    {
+        QFETCH(double, wa);
+        QFETCH(double, ha);
+        QFETCH(bool, overBox);
+        QFETCH(QRectF, expected);
+        PreviewArea a;
+        a.x0 = 6000;
+        a.y0 = 420;
+        a.m = 60;
+        a.wa = wa;
+        a.ha = ha;
+        a.s = std::min(wa, ha);
+        const TwipRect box = a.centred(a.s, a.s);
+        const EntryStripPlace p = entryStripPlace(a, box, 1500, 400);
+        QCOMPARE(p.overBox, overBox);
+        QCOMPARE(QRectF(p.rect.left, p.rect.top, p.rect.width, p.rect.height), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLayoutRules)
