@@ -166,7 +166,13 @@ void PictureCanvas::wheelEvent(QWheelEvent* event)
     // Shift turns an ordinary wheel sideways.
     if ((event->modifiers() & Qt::ShiftModifier) && delta.x() == 0)
         delta = QPoint(delta.y(), 0);
+    const QPoint before = view_.offset();
     view_.scrollBy(-delta);
+    if (view_.offset() == before) {
+        // Nothing left to scroll here: the tool window may scroll the viewer itself.
+        event->ignore();
+        return;
+    }
     viewChanged(view_.zoom());
     event->accept();
 }

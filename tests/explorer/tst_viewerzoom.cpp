@@ -96,11 +96,13 @@ class TestViewerZoom : public QObject, protected MainWindowSession {
         QTRY_COMPARE(canvas()->view().viewportSize(), port()->size());
         QCoreApplication::processEvents();
     }
-    void wheel(QPointF at, QPoint angle, Qt::KeyboardModifiers modifiers)
+    // True when the canvas took the wheel; one it leaves goes on to the windows holding it.
+    bool wheel(QPointF at, QPoint angle, Qt::KeyboardModifiers modifiers)
     {
         QWheelEvent event(at, port()->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
                           false);
         QApplication::sendEvent(port(), &event);
+        return event.isAccepted();
     }
     // Right-clicks target at pos and chooses the pop-up's entry named entry; gives the
     // names of all the pop-up's entries.
@@ -233,6 +235,30 @@ private slots:
         // 0 without Ctrl is no command.
         QTest::keyClick(c, Qt::Key_0);
         QVERIFY(c->view().fitting());
+    }
+
+    // At its own size the viewer is larger than its picture: the wheel over it is left to the
+    // tool window, which scrolls the viewer, as it did before the viewer could scroll. So is a
+    // wheel past the picture's end; Ctrl+wheel is always the viewer's.
+    void wheelWithNothingToScrollIsLeftToTheToolWindow()
+    {
+        env->touch(QStringLiteral("blocks.png"), encodeWithQt(blocks(600, 500), "png"));
+        start();
+        form->action(QStringLiteral("preview"))->setChecked(true);
+        click(QStringLiteral("blocks.png"));
+        QCOMPARE(canvas()->view().maxOffset(), QPoint(0, 0));
+        QVERIFY(!wheel(QPointF(50, 50), QPoint(0, -120), Qt::NoModifier));
+        QCOMPARE(canvas()->view().offset(), QPoint(0, 0));
+        QVERIFY(wheel(QPointF(50, 50), QPoint(0, 240), Qt::ControlModifier));
+        QCOMPARE(canvas()->view().zoom(), 2.0);
+        QTRY_COMPARE(canvas()->view().viewportSize(), port()->size());
+        QVERIFY(canvas()->view().maxOffset().y() > 100);
+        const QPoint start = canvas()->view().offset();
+        QVERIFY(wheel(QPointF(50, 50), QPoint(0, -120), Qt::NoModifier));
+        QCOMPARE(canvas()->view().offset(), start + QPoint(0, 60));
+        QVERIFY(wheel(QPointF(50, 50), QPoint(0, 120 * 20), Qt::NoModifier));  // back to the top
+        QCOMPARE(canvas()->view().offset().y(), 0);
+        QVERIFY(!wheel(QPointF(50, 50), QPoint(0, 120), Qt::NoModifier));
     }
 
     void enlargedPixelsStaySharpShrunkOnesAreSmoothed_data()
