@@ -2,7 +2,9 @@
 // Smooth reduction of a large image on a worker thread, for a picture shown smaller than
 // its own size: averaging 24 megapixels down takes longer than a window may stall. Only the
 // latest request counts, as with BackgroundPicture; the worker is its own, so that a
-// reduction never waits behind a photograph still decoding.
+// reduction never waits behind a photograph still decoding. Debt: the latest-request-wins
+// bookkeeping is BackgroundPicture's over again; one small template over the job and its
+// worker would serve both.
 
 #include <QImage>
 #include <QObject>
