@@ -3,10 +3,12 @@
 // picture is decoded and painted. A stall is the longest stretch in which the window could
 // not answer: the click's own handling, or any one turn of the event loop after it.
 // Goal: no stall over 100 ms. The time per iteration is the wait for the full picture.
+// The second benchmark zooms the same picture out, which reduces all of its pixels.
 
 #include "benchsupport.h"
 #include "filelistbox.h"
 #include "form1.h"
+#include "picturecanvas.h"
 #include "settingsstore.h"
 #include "startup.h"
 #include "viewers.h"
@@ -87,8 +89,47 @@ void BM_ViewerStallOn24MegapixelJpeg(benchmark::State& state)
     state.SetLabel(worst <= 100 ? "within the 100 ms goal" : "over the 100 ms goal");
 }
 
+// The longest stall while the same picture, shown in full, is fitted to the window and zoomed
+// out a step: the smooth reduction of 24 megapixels must not run on the window's thread. The
+// loop runs a second after each command, longer than the reduction takes.
+void BM_ViewerStallOnZoomingOut24MegapixelJpeg(benchmark::State& state)
+{
+    formOnPhoto();
+    auto* viewer = WindowRegistry::instance().existing<GraphicViewer>(QStringLiteral("picform"));
+    while (viewer && viewer->decoding())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    PictureCanvas* canvas = viewer->canvas();
+    qint64 worst = 0;
+    for (auto _ : state) {
+        for (void (PictureCanvas::*command)() : {&PictureCanvas::fitToWindow, &PictureCanvas::zoomOut,
+                                                 &PictureCanvas::actualSize}) {
+            QElapsedTimer clock;
+            clock.start();
+            (canvas->*command)();
+            qint64 longest = clock.elapsed();
+            QEventLoop loop;
+            QTimer tick;
+            tick.setInterval(1);
+            QElapsedTimer running;
+            running.start();
+            QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+                longest = std::max(longest, clock.restart());
+                if (running.elapsed() > 1000)
+                    loop.quit();
+            });
+            clock.restart();
+            tick.start();
+            loop.exec();
+            worst = std::max(worst, longest);
+        }
+    }
+    state.counters["longest_stall_ms"] = double(worst);
+    state.SetLabel(worst <= 100 ? "within the 100 ms goal" : "over the 100 ms goal");
+}
+
 }  // namespace
 
 BENCHMARK(BM_ViewerStallOn24MegapixelJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ViewerStallOnZoomingOut24MegapixelJpeg)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) { return fern::bench::runBenchmarks<QApplication>(argc, argv); }

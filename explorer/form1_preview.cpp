@@ -118,6 +118,7 @@ void Form1::showScaledPicture()
     const int sidePx = std::max(1, int(area.s / p));
     Picture picture = loadPicture(picname, QSize(sidePx, sidePx), screen.pixelsPerInch);
     openpic->setPicture(picture);
+    openpic->setFile(picname);
 
     const QSize him = picture.himetric();
     QSize extents = pictureExtents(area.s, him.width(), him.height());
@@ -222,6 +223,7 @@ void Form1::showIconGrid(GraphicViewer* viewer)
     } else {
         viewer->clearPicture();
     }
+    viewer->setFile(picname);
     viewer->refresh();
     // Joined, never through arg(): a file named "%2.ico" would take the count's place.
     viewer->setWindowTitle(QStringLiteral("Graphic Viewer [") + picfname + QStringLiteral("] {Icons/Frames = ") +

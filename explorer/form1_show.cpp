@@ -150,6 +150,7 @@ void Form1::showBadPicture()
     const double ppi = screenMetrics().pixelsPerInch;
     openpic->setPicture(Picture::fromBitmap(mark.convertToFormat(QImage::Format_ARGB32),
                                             QSize(pixelsToHimetric(side, ppi), pixelsToHimetric(side, ppi))));
+    openpic->setFile(QString());  // the mark is no picture of the file
     text3->hide();
     const PreviewArea area = previewArea();
     place(openpic, area.centred(twips(side) + area.m, twips(side) + area.m));

@@ -2,10 +2,13 @@
 
 #include "filelistbox.h"
 #include "form1.h"
+#include "picturecanvas.h"
+#include "picturemenu.h"
 #include "richtextbox.h"
 #include "screenmetrics.h"
 #include "windowregistry.h"
 
+#include <QMenu>
 #include <QMouseEvent>
 #include <algorithm>
 #include <QPainter>
@@ -13,6 +16,7 @@
 #include <QStyle>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <memory>
 
 namespace fern {
 
@@ -23,56 +27,35 @@ void viewerClicked()
         form->file1->setFocus();
 }
 
-class GraphicViewer::Canvas : public QWidget {
-public:
-    explicit Canvas(GraphicViewer* viewer) : QWidget(viewer), viewer_(viewer)
-    {
-        setObjectName(QStringLiteral("picform.canvas"));
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        setPalette(pal);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.drawImage(0, 0, viewer_->surface_.image());
-        if (viewer_->picture_) {
-            // At its own size, drawn once for the part the canvas shows.
-            QSize size = viewer_->picture_->pixelSize(screenMetrics().pixelsPerInch);
-            QSize shown = size.boundedTo(this->size());
-            p.drawImage(0, 0, viewer_->rendered_.image(*viewer_->picture_, shown, QRectF(QPointF(0, 0), QSizeF(size)),
-                                                       devicePixelRatioF()));
-        }
-    }
-    void mousePressEvent(QMouseEvent*) override { viewerClicked(); }
-
-private:
-    GraphicViewer* viewer_;
-};
-
-GraphicViewer::GraphicViewer(QWidget* parent) : QMdiSubWindow(parent), canvas_(new Canvas(this)), surface_(QSize(64, 64))
+GraphicViewer::GraphicViewer(QWidget* parent)
+    : QMdiSubWindow(parent), surface_(QSize(64, 64)), canvas_(new PictureCanvas(&surface_, this))
 {
     setObjectName(QStringLiteral("picform"));
     setWindowTitle(QStringLiteral("Graphic Viewer"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    canvas_->setObjectName(QStringLiteral("picform.canvas"));
     setWidget(canvas_);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    connect(canvas_, &PictureCanvas::clicked, this, [] { viewerClicked(); });
+    connect(canvas_, &PictureCanvas::zoomChanged, this, &GraphicViewer::showZoomInCaption);
+    connect(canvas_, &PictureCanvas::menuRequested, this, [this](QPoint at) {
+        std::unique_ptr<QMenu> menu(makeMenu());
+        menu->exec(at);
+    });
 }
+
+const std::optional<Picture>& GraphicViewer::picture() const { return canvas_->picture(); }
 
 void GraphicViewer::setPicture(Picture picture)
 {
     full_.cancel();
     canvas_->unsetCursor();
-    picture_ = std::move(picture);
-    rendered_.reset();
-    refresh();
+    canvas_->setPicture(std::move(picture), screenMetrics().pixelsPerInch);
 }
 
 void GraphicViewer::setPicture(Picture picture, const QString& path, double pixelsPerInch)
 {
+    file_ = path;
     // Reduced by more than the pixel that the HIMETRIC round trip may add.
     const QSize own = picture.pixelSize(pixelsPerInch);
     const bool reduced = picture.kind() == PictureKind::Bitmap &&
@@ -85,9 +68,7 @@ void GraphicViewer::setPicture(Picture picture, const QString& path, double pixe
         canvas_->unsetCursor();
         if (!full)
             return;  // the reduced picture stays: better than none
-        picture_ = std::move(*full);
-        rendered_.reset();
-        refresh();
+        canvas_->replacePicture(std::move(*full));
     });
 }
 
@@ -95,19 +76,76 @@ void GraphicViewer::clearPicture(QSize size)
 {
     full_.cancel();
     canvas_->unsetCursor();
-    picture_.reset();
-    rendered_.reset();
+    file_.clear();
     surface_ = Surface(size.expandedTo(QSize(1, 1)), 0xFFFFFF);
-    refresh();
+    canvas_->setPicture(std::nullopt, screenMetrics().pixelsPerInch);
 }
 
-void GraphicViewer::refresh() { canvas_->update(); }
+void GraphicViewer::refresh() { canvas_->surfaceChanged(); }
 
 void GraphicViewer::setOuterSize(QSize size)
 {
     resize(size);
     if (x() < 0 || y() < 0)
         move(std::max(0, x()), std::max(0, y()));
+}
+
+QMenu* GraphicViewer::makeMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("picform.menu"));
+    struct Entry {
+        const char* name;
+        QString text;
+        QKeySequence keys;
+        void (PictureCanvas::*run)();
+    };
+    const Entry zooms[] = {
+        {"ZoomIn", QStringLiteral("Zoom &In"), QKeySequence(Qt::CTRL | Qt::Key_Plus), &PictureCanvas::zoomIn},
+        {"ZoomOut", QStringLiteral("Zoom &Out"), QKeySequence(Qt::CTRL | Qt::Key_Minus), &PictureCanvas::zoomOut},
+        {"ActualSize", QStringLiteral("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0), &PictureCanvas::actualSize},
+        {"FitToWindow", QStringLiteral("&Fit to Window"), QKeySequence(Qt::Key_F), &PictureCanvas::fitToWindow},
+    };
+    for (const Entry& e : zooms) {
+        QAction* a = menu->addAction(e.text);
+        a->setObjectName(QString::fromLatin1(e.name));
+        // Shown as a reminder: the canvas takes the keys itself while it has the focus.
+        a->setShortcut(e.keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, canvas_, e.run);
+    }
+    QAction* fit = menu->findChild<QAction*>(QStringLiteral("FitToWindow"));
+    fit->setCheckable(true);
+    fit->setChecked(canvas_->view().fitting());
+    menu->addSeparator();
+    const bool anything = picture() || !file_.isEmpty();
+    addPictureEntries(menu, {[this]() -> QImage {
+                                 if (const auto& shown = picture())
+                                     return pictureAtOwnSize(*shown, file_, screenMetrics().pixelsPerInch);
+                                 return surface_.image();
+                             },
+                             file_});
+    menu->findChild<QAction*>(QStringLiteral("CopyPicture"))->setEnabled(anything);
+    return menu;
+}
+
+void GraphicViewer::changeEvent(QEvent* event)
+{
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && !captioning_) {
+        caption_ = windowTitle();
+        showZoomInCaption();
+    }
+}
+
+void GraphicViewer::showZoomInCaption()
+{
+    const QString shown = caption_ + ZoomView::captionSuffix(canvas_->view().zoom());
+    if (shown == windowTitle())
+        return;
+    captioning_ = true;
+    setWindowTitle(shown);
+    captioning_ = false;
 }
 
 TextViewer::TextViewer(QWidget* parent) : QMdiSubWindow(parent)

@@ -5,14 +5,16 @@
 
 #include "backgroundpicture.h"
 #include "picture.h"
-#include "renderedpicture.h"
 #include "surface.h"
 
 #include <QMdiSubWindow>
+
+class QMenu;
 #include <optional>
 
 namespace fern {
 
+class PictureCanvas;
 class RichTextBox;
 
 class GraphicViewer : public QMdiSubWindow {
@@ -36,15 +38,30 @@ public:
     // bar out of the tool window's area, moves it back in: its buttons stay in reach.
     void setOuterSize(QSize size);
     void refresh();
-    const std::optional<Picture>& picture() const { return picture_; }
+    const std::optional<Picture>& picture() const;
+    // The file on view, for the pop-up's Open entry; the picture-setting calls with a path
+    // set it, clearPicture() forgets it.
+    void setFile(const QString& path) { file_ = path; }
+    const QString& file() const { return file_; }
+
+    PictureCanvas* canvas() const { return canvas_; }
+    // The right-click pop-up: the zoom commands, Copy Picture and Open With Default
+    // Application. The caller owns it.
+    QMenu* makeMenu();
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
-    class Canvas;
-    Canvas* canvas_;
+    void showZoomInCaption();
+
     Surface surface_;
-    std::optional<Picture> picture_;
-    RenderedPicture rendered_;
+    PictureCanvas* canvas_;
     BackgroundPicture full_;
+    QString file_;
+    // The caption as last set from outside; the zoom, when not 100%, follows it.
+    QString caption_;
+    bool captioning_ = false;
 };
 
 class TextViewer : public QMdiSubWindow {

@@ -34,6 +34,18 @@ QByteArray photo(int w, int h, QRgb c)
     return out;
 }
 
+// The memory the process holds now, in KB.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
 struct Result {
     int calls = 0;
     std::optional<Picture> picture;
@@ -159,6 +171,30 @@ private slots:
         click(QStringLiteral("c.jpg"));
         QVERIFY(!viewer()->decoding());
         QCOMPARE(viewer()->picture()->bitmap().size(), QSize(120, 90));
+    }
+
+    // A photograph larger than the window is drawn for the part on view only: showing it at
+    // its own size makes no second full-size copy of its pixels (12 megapixels, 48 MB).
+    void paintingALargePictureCopiesNoFullImage()
+    {
+        constexpr int kW = 4000, kH = 3000;
+        env->touch(QStringLiteral("big.jpg"), photo(kW, kH, 0x808080));
+        start();
+        form->action(QStringLiteral("preview"))->setChecked(true);
+        click(QStringLiteral("big.jpg"));
+        QVERIFY(viewer() && viewer()->decoding());
+        // Hidden while the full picture decodes: nothing is painted before the measure.
+        auto* tool = WindowRegistry::instance().existing(QStringLiteral("picformmdi"));
+        tool->hide();
+        QTRY_VERIFY(!viewer()->decoding());
+        QCOMPARE(viewer()->picture()->bitmap().size(), QSize(kW, kH));
+        const long before = residentKb();
+        tool->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tool));
+        viewer()->widget()->repaint();
+        QCoreApplication::processEvents();
+        const long grownKb = residentKb() - before;
+        QVERIFY2(grownKb < 16 * 1024, qPrintable(QStringLiteral("%1 KB more after painting").arg(grownKb)));
     }
 };
 
