@@ -7,11 +7,11 @@
 // away. One worker serves the whole program, so that clicking through a folder of large
 // photographs never decodes more than one of them at a time.
 
+#include "latestrequest.h"
 #include "picture.h"
 
 #include <QObject>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace fern {
@@ -23,19 +23,15 @@ public:
     using Done = std::function<void(std::optional<Picture>)>;
 
     explicit BackgroundPicture(QObject* parent = nullptr);
-    ~BackgroundPicture() override;
 
     // Decodes path at its full size; done runs later on this object's thread, unless a newer
     // request or cancel() came first or this object is gone by then.
     void request(const QString& path, double pixelsPerInch, Done done);
-    void cancel();
-    bool pending() const { return static_cast<bool>(done_); }
+    void cancel() { latest_.cancel(); }
+    bool pending() const { return latest_.pending(); }
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_;
-    quint64 ticket_ = 0;
-    Done done_;
+    LatestRequest<std::optional<Picture>> latest_;
 };
 
 }  // namespace fern

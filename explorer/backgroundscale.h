@@ -2,14 +2,13 @@
 // Smooth reduction of a large image on a worker thread, for a picture shown smaller than
 // its own size: averaging 24 megapixels down takes longer than a window may stall. Only the
 // latest request counts, as with BackgroundPicture; the worker is its own, so that a
-// reduction never waits behind a photograph still decoding. Debt: the latest-request-wins
-// bookkeeping is BackgroundPicture's over again; one small template over the job and its
-// worker would serve both.
+// reduction never waits behind a photograph still decoding.
+
+#include "latestrequest.h"
 
 #include <QImage>
 #include <QObject>
 #include <functional>
-#include <memory>
 
 namespace fern {
 
@@ -19,20 +18,16 @@ public:
     using Done = std::function<void(QImage)>;
 
     explicit BackgroundScale(QObject* parent = nullptr);
-    ~BackgroundScale() override;
 
     // source smoothly scaled to size (ignoring its aspect); done runs later on this object's
     // thread with the result (null when memory ran out), unless a newer request or cancel()
     // came first or this object is gone by then.
     void request(const QImage& source, QSize size, Done done);
-    void cancel();
-    bool pending() const { return static_cast<bool>(done_); }
+    void cancel() { latest_.cancel(); }
+    bool pending() const { return latest_.pending(); }
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_;
-    quint64 ticket_ = 0;
-    Done done_;
+    LatestRequest<QImage> latest_;
 };
 
 }  // namespace fern
