@@ -29,8 +29,8 @@ RgbaImage scaledToFit(const RgbaImage& image, int size)
         return image;
     const int factor = std::min(image.width() / target.width, image.height() / target.height);
     if (factor < 2)
-        return areaScaled(image, target.width, target.height);
-    return areaScaled(rgbaReduced(image, factor), target.width, target.height);
+        return smoothScaled(image, target.width, target.height);
+    return smoothScaled(rgbaReduced(image, factor), target.width, target.height);
 }
 
 // The first frame of an animated cursor, its entry chosen as the cursor's own decoder
@@ -136,21 +136,7 @@ std::optional<RgbaImage> bmpThumbnail(const std::string& path, ByteView bytes, i
     RgbaImage reduced(RgbaReducer::outputWidth(pixels->width(), factor), RgbaReducer::outputHeight(pixels->height(), factor));
     if (reduced.isNull() || !pixels->boxReduce(factor, reduced.view(), pixels->runLength() || !rows ? nullptr : &*rows))
         return std::nullopt;
-    return areaScaled(reduced, target.width, target.height);
-}
-
-std::optional<RgbaImage> jpegThumbnail(ByteView bytes, int size)
-{
-    const auto header = readJpegHeader(bytes);
-    if (!header)
-        return std::nullopt;
-    const PixelSize target = fittedSize(header->upright(), size, false);
-    auto reduced = decodeJpegReduced(bytes, target);
-    if (!reduced || reduced->isNull())
-        return std::nullopt;
-    if (target == PixelSize{reduced->width(), reduced->height()})
-        return reduced;
-    return areaScaled(*reduced, target.width, target.height);
+    return smoothScaled(reduced, target.width, target.height);
 }
 
 std::optional<RgbaImage> thumbnailOf(const std::string& path, ByteView bytes, int size)
@@ -187,6 +173,20 @@ std::optional<RgbaImage> quickThumbnail(const std::string& path, int size)
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
+}
+
+std::optional<RgbaImage> jpegThumbnail(ByteView bytes, int size)
+{
+    const auto header = readJpegHeader(bytes);
+    if (!header)
+        return std::nullopt;
+    const PixelSize target = fittedSize(header->upright(), size, false);
+    auto reduced = decodeJpegReduced(bytes, target);
+    if (!reduced || reduced->isNull())
+        return std::nullopt;
+    if (target == PixelSize{reduced->width(), reduced->height()})
+        return reduced;
+    return smoothScaled(*reduced, target.width, target.height);
 }
 
 }  // namespace fern

@@ -5,6 +5,7 @@
 // within a little of its smooth scale. The small front end answers thumbnails with it and
 // leaves the rest to the program that loads Qt.
 
+#include "bytereader.h"
 #include "rgbaimage.h"
 
 #include <optional>
@@ -21,5 +22,9 @@ inline constexpr int kMaxThumbnailSize = 4096;
 // cursor that begins at another frame): the caller then asks makeThumbnail, which also
 // reports the errors.
 std::optional<RgbaImage> quickThumbnail(const std::string& path, int size);
+
+// A JPEG's thumbnail, decoded at a reduced scale: what both the front end and makeThumbnail
+// make of a JPEG. nullopt when the decoder refuses the file.
+std::optional<RgbaImage> jpegThumbnail(ByteView file, int size);
 
 }  // namespace fern

@@ -43,12 +43,8 @@ std::vector<Span> spans(int in, int out)
     return result;
 }
 
-}  // namespace
-
 RgbaImage areaScaled(const RgbaImage& source, int width, int height)
 {
-    if (source.isNull() || width <= 0 || height <= 0)
-        return {};
     const std::vector<Span> xs = spans(source.width(), width), ys = spans(source.height(), height);
     // Columns first, premultiplied: transparent pixels lend no colour.
     std::vector<float> across(size_t(width) * size_t(source.height()) * 4);
@@ -92,6 +88,65 @@ RgbaImage areaScaled(const RgbaImage& source, int width, int height)
         }
     }
     return out;
+}
+
+// Interpolated at each output pixel's centre between the four source pixels around it,
+// premultiplied; edges repeat the outermost pixels.
+RgbaImage bilinearScaled(const RgbaImage& source, int width, int height)
+{
+    RgbaImage out(width, height);
+    if (out.isNull())
+        return out;
+    struct Tap {
+        int first, second;
+        float weight;  // of the second
+    };
+    auto taps = [](int in, int count) {
+        std::vector<Tap> t(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const double at = (i + 0.5) * in / count - 0.5;
+            const int first = std::clamp(int(std::floor(at)), 0, in - 1);
+            t[size_t(i)] = {first, std::min(first + 1, in - 1), at <= 0 ? 0.0f : float(at - std::floor(at))};
+        }
+        return t;
+    };
+    const std::vector<Tap> xs = taps(source.width(), width), ys = taps(source.height(), height);
+    auto premultiplied = [](uint32_t p, float w, float* sum) {
+        const float a = float(alphaOf(p)) * w;
+        sum[0] += a * float(redOf(p)), sum[1] += a * float(greenOf(p)), sum[2] += a * float(blueOf(p)), sum[3] += a;
+    };
+    for (int y = 0; y < height; ++y) {
+        const Tap& ty = ys[size_t(y)];
+        const uint32_t *top = source.line(ty.first), *bottom = source.line(ty.second);
+        uint32_t* line = out.line(y);
+        for (int x = 0; x < width; ++x) {
+            const Tap& tx = xs[size_t(x)];
+            float sum[4] = {0, 0, 0, 0};
+            premultiplied(top[tx.first], (1 - tx.weight) * (1 - ty.weight), sum);
+            premultiplied(top[tx.second], tx.weight * (1 - ty.weight), sum);
+            premultiplied(bottom[tx.first], (1 - tx.weight) * ty.weight, sum);
+            premultiplied(bottom[tx.second], tx.weight * ty.weight, sum);
+            const int alpha = std::clamp(int(std::lround(sum[3])), 0, 255);
+            if (alpha == 0) {
+                line[x] = 0;
+                continue;
+            }
+            auto channel = [&sum](int k) { return std::clamp(int(std::lround(sum[k] / sum[3])), 0, 255); };
+            line[x] = argb(channel(0), channel(1), channel(2), alpha);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+RgbaImage smoothScaled(const RgbaImage& source, int width, int height)
+{
+    if (source.isNull() || width <= 0 || height <= 0)
+        return {};
+    if (width * 2 < source.width() || height * 2 < source.height())
+        return areaScaled(source, width, height);
+    return bilinearScaled(source, width, height);
 }
 
 RgbaImage turnedUpright(const RgbaImage& stored, int orientation)
