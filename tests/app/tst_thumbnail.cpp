@@ -416,6 +416,28 @@ private slots:
         QFile::remove(input);
     }
 
+    // The front end maps the file and reads only the directories and the one image it shows:
+    // its peak memory stays that of a small program however large the library.
+    void theFrontEndReadsOnlyTheIconOfAHugeLibrary()
+    {
+        if (!QFile::exists("/usr/bin/time"))
+            QSKIP("needs /usr/bin/time for the peak memory of a child");
+        const QString input = write("vast.dll", makePe({{icoImage(shaded(48, 48, true), 32), pngImage(shaded(256, 256, true))}},
+                                                       true));
+        QVERIFY(QFile::resize(input, qint64(6) << 30));
+        QTemporaryDir out;
+        QProcess p;
+        p.start("/usr/bin/time", {"-f", "%M", QStringLiteral(FERNSCOPE_ICONS_BIN), "thumbnail", input,
+                                  out.filePath("vast.png"), "128"});
+        QVERIFY(p.waitForFinished(120000));
+        QFile::remove(input);
+        QCOMPARE(p.exitCode(), 0);
+        const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+        const int peakKb = lines.last().toInt();
+        QVERIFY2(peakKb > 0 && peakKb < 32 * 1024, lines.last().constData());
+        QCOMPARE(QImage(out.filePath("vast.png")).size(), QSize(128, 128));
+    }
+
     void unwritableOutputIsAFailure()
     {
         const QString input = write("fine.bmp", makeBmp(solidImage(8, 8, qRgb(1, 2, 3)), 24));
