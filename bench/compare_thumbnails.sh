@@ -3,8 +3,8 @@
 # `fernscope-icons thumbnail` against gdk-pixbuf-thumbnailer and vipsthumbnail on a JPEG of
 # 6000 x 4000, a PNG, a WebP and a TIFF of 4000 x 3000, a BMP of 6000 x 4000 and an SVG of
 # a few thousand paths with text; and against icoutils (`wrestool -x --type=14 --name=NAME`,
-# the group name found in advance, piped to `icotool -x`) on a small program and a small
-# library of libwine, when it is installed. Wall time is the median over every run of
+# the group name found in advance, then `icotool -x` of the ICO it wrote: icotool cannot read
+# a pipe) on a small program and a small library of libwine, when it is installed. Wall time is the median over every run of
 # hyperfine, the commands of a row taken in turn round after round so that a change of the
 # machine's load falls on all of them alike; peak memory (maximum resident set) is the
 # largest of three runs under /usr/bin/time. Goal: faster than the best peer on every row,
@@ -73,7 +73,8 @@ commands_for() {
   else
     local name
     name=$(wrestool -l --type=14 "$input" | head -1 | sed -E "s/.*--name=('?)([^' ]*)\1 .*/\2/")
-    printf 'wrestool + icotool\twrestool -x --type=14 --name=%q %q | icotool -x -o %q -\n' "$name" "$input" "$work/icons"
+    printf 'wrestool + icotool\twrestool -x --type=14 --name=%q -o %q %q && icotool -x -o %q %q\n' \
+      "$name" "$work/group.ico" "$input" "$work/icons" "$work/group.ico"
   fi
 }
 mkdir -p "$work/icons"
