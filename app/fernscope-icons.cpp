@@ -2,8 +2,9 @@
 //
 // Listing reads headers only and is answered here by code free of Qt, so that a listing
 // costs what a plain C++ program costs to start; so is a probe of bitmaps and icons, whose
-// headers tell their size. Everything else (extraction, thumbnails, probes that decode or
-// meet drawings and other formats) is handed to fernscope-icons-engine, installed beside
+// headers tell their size; so are thumbnails of icons, executables, BMP and JPEG files,
+// decoded here without Qt. Everything else (extraction, other thumbnails, probes that decode
+// or meet drawings and other formats) is handed to fernscope-icons-engine, installed beside
 // this program.
 
 #include "entrylisting.h"
@@ -12,6 +13,9 @@
 #include "mappedbytes.h"
 #include "outputname.h"
 #include "pictureprobe.h"
+#include "pngwrite.h"
+#include "quickthumbnail.h"
+#include "wholefile.h"
 
 #include <climits>
 #include <cstdio>
@@ -100,6 +104,33 @@ bool listEntriesHere(int argc, char** argv, int& status)
     return true;
 }
 
+// `thumbnail INPUT OUTPUT SIZE` made here when the file is of a kind decoded without Qt;
+// false, with nothing written, for anything else (other kinds, arguments the engine should
+// judge, a file it should report, an output it should refuse), which the engine then does
+// whole, reporting as it always does.
+bool thumbnailHere(int argc, char** argv)
+{
+    int i = 2;
+    if (i < argc && std::strcmp(argv[i], "--") == 0)
+        ++i;
+    if (argc - i != 3 || !*argv[i] || !*argv[i + 1])
+        return false;
+    const char* digits = argv[i + 2];
+    long size = 0;
+    for (const char* c = digits; *c; ++c) {
+        if (*c < '0' || *c > '9' || size > 100000)
+            return false;
+        size = size * 10 + (*c - '0');
+    }
+    if (size < 1 || size > fern::kMaxThumbnailSize || !*digits)
+        return false;
+    const auto image = fern::quickThumbnail(argv[i], int(size));
+    if (!image)
+        return false;
+    const std::string png = fern::encodePng(*image);
+    return !png.empty() && fern::writeWholeFile(argv[i + 1], png) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -115,6 +146,8 @@ int main(int argc, char** argv)
         return listFiles(argc - first, argv + first);
     if (argc > first && std::strcmp(argv[1], "probe") == 0 && (endMark || std::strcmp(argv[2], "--decode") != 0) &&
         probeHere(argc - first, argv + first))
+        return 0;
+    if (argc > 1 && std::strcmp(argv[1], "thumbnail") == 0 && thumbnailHere(argc, argv))
         return 0;
     const std::string engine = engineBeside();
     argv[0] = const_cast<char*>(engine.c_str());

@@ -5,6 +5,7 @@
 
 #include "bytereader.h"
 #include "dibheader.h"
+#include "dibpixels.h"
 
 #include <QImage>
 #include <functional>
@@ -31,9 +32,6 @@ std::optional<DibImage> decodeDib(ByteView dib, std::optional<uint64_t> pixelOff
 // follows the size a header claims. region must lie within the image and size within region.
 std::optional<QImage> decodeDibPart(ByteView dib, std::optional<uint64_t> pixelOffset, const QRect& region,
                                     QSize size);
-
-// Reads length bytes at offset (within the DIB) into `into`; false when they cannot be read.
-using RowReader = std::function<bool(uint64_t offset, size_t length, unsigned char* into)>;
 
 // The whole of a BMP's DIB reduced to size for a preview, read straight from the bytes: output
 // pixel (i, j) is the source pixel (floor((2i + 1) * width / (2 * size.width())),

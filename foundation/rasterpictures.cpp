@@ -1,6 +1,8 @@
 #include "rasterpictures.h"
 
 #include "exiforientation.h"
+#include "jpegreduced.h"
+#include "rgbaqimage.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -137,12 +139,22 @@ std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* forma
         if (coefficients && *coefficients > kMaxJpegCoefficientBytes)
             return std::nullopt;
     }
-    // Only JPEG decodes at a reduced scale (libjpeg's DCT scaling); the other handlers that take
-    // a scaled size decode in full and then scale, which saves nothing, and Qt's PNG handler
-    // then hands back semi-transparent pixels darkened.
-    if (previewSize.isValid() && !previewSize.isEmpty() && qstrcmp(format, "jpeg") == 0 &&
-        (full.width() > previewSize.width() || full.height() > previewSize.height()) &&
-        reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    const QSize shown = upright(full, orientation);
+    const QSize himetric(pixelsToHimetric(shown.width(), ppi), pixelsToHimetric(shown.height(), ppi));
+    // JPEG decodes at a reduced scale (libjpeg's DCT scaling, then averaged as the rows come),
+    // as the thumbnails do; at least the preview's size in both directions, keeping the aspect.
+    const bool reduce = previewSize.isValid() && !previewSize.isEmpty() &&
+                        (full.width() > previewSize.width() || full.height() > previewSize.height());
+    if (reduce && qstrcmp(format, "jpeg") == 0) {
+        const QSize want = shown.scaled(previewSize, Qt::KeepAspectRatioByExpanding).boundedTo(shown);
+        if (auto reduced = decodeJpegReduced(ByteView(bytes.constData(), size_t(bytes.size())),
+                                             {want.width(), want.height()}))
+            return Picture::fromBitmap(qimageOf(*reduced), himetric);
+    }
+    // The other handlers that take a scaled size decode in full and then scale, which saves
+    // nothing, and Qt's PNG handler then hands back semi-transparent pixels darkened; a JPEG
+    // the reduced decoder refused is tried by Qt's.
+    if (reduce && qstrcmp(format, "jpeg") == 0 && reader.supportsOption(QImageIOHandler::ScaledSize)) {
         // At least the preview's size in both directions, keeping the aspect; the preview's
         // sides are the upright ones, the decoder's the stored ones.
         QSize scaled = full.scaled(upright(previewSize, orientation), Qt::KeepAspectRatioByExpanding);
@@ -151,8 +163,6 @@ std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* forma
     QImage img = reader.read();
     if (img.isNull())
         return std::nullopt;
-    const QSize shown = upright(full, orientation);
-    const QSize himetric(pixelsToHimetric(shown.width(), ppi), pixelsToHimetric(shown.height(), ppi));
     return Picture::fromBitmap(turnedUpright(img.convertToFormat(QImage::Format_ARGB32), orientation), himetric);
 }
 

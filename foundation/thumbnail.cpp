@@ -13,6 +13,7 @@
 #include "mappedfile.h"
 #include "picture.h"
 #include "rasterpictures.h"
+#include "rgbaqimage.h"
 #include "riff.h"
 
 #include <QPainter>
@@ -137,6 +138,12 @@ QImage makeThumbnail(const QString& path, int size)
         file.checkWhole();
         if (averaged)
             return *averaged;
+    }
+    if (bytes.startsWith("\xFF\xD8\xFF", 3)) {
+        auto reduced = jpegThumbnail(bytes, size);
+        file.checkWhole();
+        if (reduced)
+            return qimageOf(*reduced);
     }
     // Any other BMP is decoded whole: reduced for a preview it would be sampled, not averaged.
     const QSize reduceTo = bytes.startsWith("BM", 2) ? QSize() : QSize(size, size);

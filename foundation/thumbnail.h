@@ -8,14 +8,12 @@
 // a reduced scale where their format allows, and never scaled up.
 
 #include "bytereader.h"
+#include "quickthumbnail.h"
 
 #include <QImage>
 #include <QString>
 
 namespace fern {
-
-// The largest edge a thumbnail may ask for; the freedesktop sizes end at 1024.
-inline constexpr int kMaxThumbnailSize = 4096;
 
 // Throws AppError: the file's own error when it cannot be read, 481 when it holds neither
 // an icon nor a picture. size is 1 to kMaxThumbnailSize.

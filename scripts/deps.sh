@@ -11,6 +11,7 @@ packages=(
   openbox x11-utils libxcb1-dev
   xdg-utils
   fonts-liberation2
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev hyperfine
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 using namespace fern;
 using namespace fern::test;
@@ -22,6 +23,95 @@ QImage marked(int w, int h, QRgb colour)
         for (int x = 0; x < w / 4; ++x)
             img.setPixel(x, y, qRgb(255, 255, 255));
     return img;
+}
+
+// Shading across, bands of alpha down and a fine check in one corner: scaling, averaging and
+// alpha weighting all show in such a picture, and so does a turn or a mirror.
+QImage shaded(int w, int h, bool alpha)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int a = alpha ? (y * 4 / h) * 85 : 255;
+            QRgb c = qRgba(x * 255 / w, y * 255 / h, 255 - x * 255 / w, a);
+            if (x < w / 3 && y < h / 3 && (x / 2 + y / 2) % 2)
+                c = qRgba(250, 250, 250, a);
+            img.setPixel(x, y, c);
+        }
+    return img;
+}
+
+// A few colours only, for the paletted depths.
+QImage paletted(int w, int h, int colours)
+{
+    static const QRgb palette[] = {qRgb(0, 0, 0),     qRgb(255, 255, 255), qRgb(220, 0, 0),  qRgb(0, 200, 0),
+                                   qRgb(0, 0, 220),   qRgb(220, 220, 0),   qRgb(0, 200, 200), qRgb(200, 0, 200)};
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, palette[(x / 3 + y / 5) % colours]);
+    return img;
+}
+
+// Where a picture and the one it should equal differ by more than a little in any channel;
+// transparent pixels agree whatever colour they hold. Empty when they agree.
+QString differences(const QImage& got, const QImage& want, int tolerance)
+{
+    if (got.size() != want.size())
+        return QStringLiteral("size %1x%2, expected %3x%4")
+            .arg(got.width()).arg(got.height()).arg(want.width()).arg(want.height());
+    const QImage a = got.convertToFormat(QImage::Format_ARGB32), b = want.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAlpha(p) == 0 && qAlpha(q) == 0)
+                continue;
+            const int d = std::max({qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)),
+                                    qAbs(qAlpha(p) - qAlpha(q))});
+            if (d > tolerance)
+                return QStringLiteral("%1 at %2, %3; expected %4").arg(p, 8, 16).arg(x).arg(y).arg(q, 8, 16);
+        }
+    return {};
+}
+
+// The installed front end run as a file manager runs it, with the dynamic loader telling
+// every shared library the process loads, the engine's included when the front end hands
+// over to it (it keeps the process).
+struct FrontEndRun {
+    int status = -1;
+    QString err;
+    QStringList libraries;
+    bool loadedQt() const
+    {
+        return std::any_of(libraries.begin(), libraries.end(), [](const QString& l) { return l.contains("libQt6"); });
+    }
+};
+
+FrontEndRun runFrontEnd(const QStringList& args)
+{
+    QTemporaryDir logs;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_DEBUG", "files");
+    env.insert("LD_DEBUG_OUTPUT", logs.filePath("loader"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(FERNSCOPE_ICONS_BIN), QStringList{"thumbnail"} + args);
+    FrontEndRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    for (const QString& log : QDir(logs.path()).entryList(QDir::Files)) {
+        QFile f(logs.filePath(log));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const qsizetype at = line.indexOf("file=");
+            if (at >= 0)
+                r.libraries << QString::fromLocal8Bit(line.mid(at + 5, line.indexOf(' ', at) - at - 5));
+        }
+    }
+    return r;
 }
 }  // namespace
 
@@ -136,6 +226,112 @@ private slots:
         QCOMPARE(filesIn(out.path()), QStringList{"thumb.png"});
     }
 
+    void frontEndMakesWhatTheEngineMakes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("withoutQt");  // made by the front end itself
+
+        QImage unset = shaded(48, 48, false);  // colours whose alpha bytes are all zero
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                unset.setPixel(x, y, unset.pixel(x, y) & 0xFFFFFFu);
+        QImage ring(48, 48, QImage::Format_ARGB32);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                ring.setPixel(x, y, qAbs(x - 24) + qAbs(y - 24) > 20 ? 0xFFFFFFFFu : 0xFF000000u);
+        QTest::newRow("icon: 1-bit with its mask") << "mono.ico" << makeIco({icoImage(paletted(48, 48, 2), 1, &ring)}) << 32 << true;
+        QTest::newRow("icon: 4-bit, not scaled") << "four.ico" << makeIco({icoImage(paletted(32, 32, 8), 4, &ring)}) << 32 << true;
+        QTest::newRow("icon: 8-bit scaled down") << "eight.ico" << makeIco({icoImage(paletted(48, 48, 8), 8)}) << 20 << true;
+        QTest::newRow("icon: 24-bit with its mask") << "true.ico" << makeIco({icoImage(shaded(48, 48, false), 24, &ring)}) << 40 << true;
+        QTest::newRow("icon: 32-bit alpha") << "alpha.ico" << makeIco({icoImage(shaded(64, 64, true), 32)}) << 24 << true;
+        QTest::newRow("icon: 32-bit whose alpha is zero throughout, the mask decides")
+            << "zero.ico" << makeIco({icoImage(unset, 32, &ring)}) << 48 << true;
+        QTest::newRow("icon: PNG entry with alpha, reduced by blocks")
+            << "big.ico" << makeIco({icoImage(shaded(32, 32, false), 24), pngImage(shaded(256, 256, true))}) << 100 << true;
+        QTest::newRow("cursor") << "hand.cur" << makeIco({icoImage(shaded(32, 32, false), 24, &ring)}, true) << 16 << true;
+        QTest::newRow("animated cursor: first frame, its 32 x 32 entry")
+            << "wait.ani"
+            << makeAni({makeIco({icoImage(shaded(48, 48, true), 32), icoImage(paletted(32, 32, 4), 8)}, true),
+                        makeIco({icoImage(shaded(32, 32, false), 24)}, true)})
+            << 64 << true;
+        QTest::newRow("library: first group, the entry at least the size")
+            << "lib.dll"
+            << makePe({{icoImage(paletted(16, 16, 4), 4), pngImage(shaded(128, 128, true)), icoImage(shaded(64, 64, true), 32)},
+                       {icoImage(shaded(32, 32, false), 24)}},
+                      true)
+            << 48 << true;
+        QTest::newRow("16-bit executable") << "old.exe" << makeNe({{icoImage(paletted(32, 32, 8), 4, &ring), icoImage(shaded(48, 48, false), 24)}}) << 40 << true;
+        QTest::newRow("bmp: near the size, decoded whole") << "near.bmp" << makeBmp(shaded(90, 50, false), 24) << 64 << true;
+        QTest::newRow("bmp: averaged as read") << "far.bmp" << makeBmp(shaded(400, 300, false), 24) << 64 << true;
+        QTest::newRow("bmp: run-length 8-bit") << "rle.bmp" << makeBmp(paletted(200, 150, 8), 8, DibForm::Rle) << 48 << true;
+        QTest::newRow("bmp: 5-6-5 bit fields") << "565.bmp" << makeBmp(shaded(160, 100, false), 16, DibForm::Bitfields565) << 50 << true;
+        QTest::newRow("bmp: top-down 4-bit") << "down.bmp" << makeBmp(paletted(120, 80, 8), 4, DibForm::TopDown) << 60 << true;
+        QTest::newRow("bmp: core header 1-bit") << "core.bmp" << makeBmp(paletted(64, 64, 2), 1, DibForm::Core) << 30 << true;
+        QTest::newRow("bmp: V5 with alpha") << "v5.bmp" << makeBmp(shaded(200, 120, true), 32, DibForm::V5Alpha) << 70 << true;
+        QTest::newRow("jpeg") << "photo.jpg" << encodeWithQt(shaded(600, 400, false), "jpeg", 90) << 128 << true;
+        // Where the front end is not sure to choose as the engine does, the engine makes it.
+        IcoImage damaged = icoImage(shaded(32, 32, true), 32);
+        damaged.data.truncate(40);
+        QTest::newRow("icon whose best entry is damaged: the engine takes the next")
+            << "hurt.ico" << makeIco({icoImage(paletted(16, 16, 4), 4), damaged}) << 32 << false;
+        QTest::newRow("animated cursor whose first step shows a later frame")
+            << "seq.ani"
+            << makeAni({makeIco({icoImage(paletted(32, 32, 4), 8)}, true), makeIco({icoImage(shaded(32, 32, false), 24)}, true)}, {1, 0})
+            << 32 << false;
+        QTest::newRow("png goes to the engine") << "pic.png" << encodeWithQt(shaded(100, 60, true), "png") << 48 << false;
+    }
+    void frontEndMakesWhatTheEngineMakes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, size);
+        QFETCH(bool, withoutQt);
+        const QString input = write(name, bytes);
+        QTemporaryDir out;
+        const FrontEndRun front = runFrontEnd({input, out.filePath("front.png"), QString::number(size)});
+        QCOMPARE(front.err, QString());
+        QCOMPARE(front.status, 0);
+        QVERIFY(!front.libraries.isEmpty());  // the loader's report was read
+        QCOMPARE(front.loadedQt(), !withoutQt);
+        QCOMPARE(run({input, out.filePath("engine.png"), QString::number(size)}).status, 0);
+        const QImage made(out.filePath("front.png"), "png"), expected(out.filePath("engine.png"), "png");
+        QVERIFY(!expected.isNull());
+        const QString diff = differences(made, expected, 6);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // What the engine reports, the front end reports: it hands every failure over.
+    void frontEndFailsAsTheEngineFails_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("output");  // relative to a fresh folder
+        const QByteArray jpeg = encodeWithQt(shaded(300, 200, false), "jpeg", 90);
+        QTest::newRow("jpeg without its frame") << "cut.jpg" << jpeg.left(20) << "t.png";
+        QTest::newRow("jpeg of noise after its start") << "noise.jpg" << QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(300, 'x') << "t.png";
+        QTest::newRow("bmp whose pixels are missing") << "short.bmp" << makeBmp(shaded(300, 200, false), 24).left(2000) << "t.png";
+        QTest::newRow("icon with no readable entry") << "void.ico" << QByteArray("\0\0\1\0\1\0", 6) + QByteArray(16, '\xFF') << "t.png";
+        QTest::newRow("output folder missing") << "fine.bmp" << makeBmp(shaded(40, 40, false), 24) << "none/t.png";
+        QTest::newRow("output is a folder") << "fine.ico" << makeIco({icoImage(shaded(16, 16, true), 32)}) << "folder";
+    }
+    void frontEndFailsAsTheEngineFails()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, output);
+        const QString input = write(name, bytes);
+        QTemporaryDir out;
+        QVERIFY(QDir(out.path()).mkdir("folder"));
+        const FrontEndRun front = runFrontEnd({input, out.filePath(output), "64"});
+        const Run engine = run({input, out.filePath(output), "64"});
+        QCOMPARE(engine.status, 1);
+        QCOMPARE(front.status, 1);
+        QCOMPARE(front.err, engine.err);
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"folder"});
+    }
+
     void largeBitmapsAreAveragedNotSampled_data()
     {
         // Fine detail: one-pixel checks of black and white, or red columns between transparent
@@ -218,6 +414,28 @@ private slots:
         QCOMPARE(thumb.size(), QSize(48, 48));
         QCOMPARE(thumb.pixel(24, 24), qRgb(0, 200, 0));
         QFile::remove(input);
+    }
+
+    // The front end maps the file and reads only the directories and the one image it shows:
+    // its peak memory stays that of a small program however large the library.
+    void theFrontEndReadsOnlyTheIconOfAHugeLibrary()
+    {
+        if (!QFile::exists("/usr/bin/time"))
+            QSKIP("needs /usr/bin/time for the peak memory of a child");
+        const QString input = write("vast.dll", makePe({{icoImage(shaded(48, 48, true), 32), pngImage(shaded(256, 256, true))}},
+                                                       true));
+        QVERIFY(QFile::resize(input, qint64(6) << 30));
+        QTemporaryDir out;
+        QProcess p;
+        p.start("/usr/bin/time", {"-f", "%M", QStringLiteral(FERNSCOPE_ICONS_BIN), "thumbnail", input,
+                                  out.filePath("vast.png"), "128"});
+        QVERIFY(p.waitForFinished(120000));
+        QFile::remove(input);
+        QCOMPARE(p.exitCode(), 0);
+        const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+        const int peakKb = lines.last().toInt();
+        QVERIFY2(peakKb > 0 && peakKb < 32 * 1024, lines.last().constData());
+        QCOMPARE(QImage(out.filePath("vast.png")).size(), QSize(128, 128));
     }
 
     void unwritableOutputIsAFailure()

@@ -1,0 +1,23 @@
+#pragma once
+// An RGBA image (rgbaimage.h) handed to the Qt side as an ARGB32 QImage, the same words.
+
+#include "rgbaimage.h"
+
+#include <QImage>
+#include <cstring>
+
+namespace fern {
+
+inline QImage qimageOf(const RgbaImage& image)
+{
+    if (image.isNull())
+        return {};
+    QImage out(image.width(), image.height(), QImage::Format_ARGB32);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(out.scanLine(y), image.line(y), size_t(image.width()) * 4);
+    return out;
+}
+
+}  // namespace fern
