@@ -1,6 +1,7 @@
 #include "rasterpictures.h"
 
 #include "exiforientation.h"
+#include "reduceddecode.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -119,6 +120,18 @@ std::optional<QSize> qtBitmapSize(const QByteArray& bytes, const char* format)
 
 std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* format, QSize previewSize, double ppi)
 {
+    // A preview of a format with a decoder of its own is reduced while it is read, and
+    // needs no Qt plugin at all.
+    if (previewSize.isValid() && !previewSize.isEmpty())
+        if (const ReducedDecoder decode = reducedDecoderFor(format)) {
+            const int orientation = recordedOrientation(bytes, format);
+            auto reduced = decode(ByteView(bytes.constData(), size_t(bytes.size())), upright(previewSize, orientation));
+            if (!reduced)
+                return std::nullopt;
+            const QSize shown = upright(reduced->full, orientation);
+            const QSize himetric(pixelsToHimetric(shown.width(), ppi), pixelsToHimetric(shown.height(), ppi));
+            return Picture::fromBitmap(turnedUpright(reduced->image, orientation), himetric);
+        }
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

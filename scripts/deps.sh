@@ -10,6 +10,7 @@ packages=(
   qt6-svg-dev qt6-image-formats-plugins desktop-file-utils appstream libvips-tools
   openbox x11-utils libxcb1-dev
   xdg-utils
+  libspng-dev libwebp-dev libtiff-dev
 )
 missing=()
 for p in "${packages[@]}"; do

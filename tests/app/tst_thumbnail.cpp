@@ -181,6 +181,16 @@ private slots:
         QTest::newRow("empty") << "empty.png" << QByteArray() << "Invalid picture";
         const QByteArray png = encodeWithQt(noiseImage(64, 64), "png");
         QTest::newRow("truncated png") << "cut.png" << png.left(png.size() / 2) << "Invalid picture";
+        QByteArray damagedPng = png;
+        damagedPng[png.indexOf("IDAT") + 40] = char(damagedPng[png.indexOf("IDAT") + 40] ^ 0x55);
+        QTest::newRow("png with damaged pixels") << "bad.png" << damagedPng << "Invalid picture";
+        for (const char* format : {"webp", "tiff"}) {
+            const QByteArray bytes = encodeWithQt(noiseImage(300, 200), format, 80);
+            QTest::addRow("truncated %s", format) << QStringLiteral("cut.%1").arg(format) << bytes.left(bytes.size() / 2)
+                                                  << "Invalid picture";
+            QTest::addRow("%s header alone", format)
+                << QStringLiteral("head.%1").arg(format) << bytes.left(16) << "Invalid picture";
+        }
         QTest::newRow("missing") << "" << QByteArray() << "File not found";
     }
     void unreadableInputWritesNothing()
