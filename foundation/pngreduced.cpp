@@ -64,11 +64,9 @@ private:
     std::vector<uint64_t> sums_;
 };
 
-inline QRgb fromRgba8(const uint8_t* p) { return qRgba(p[0], p[1], p[2], p[3]); }
-
 }  // namespace
 
-std::optional<ReducedPicture> decodePngReduced(ByteView file, QSize atLeast)
+std::optional<ReducedPicture> decodePngReduced(ByteView file, QSize atLeast, const RowReader* reader)
 {
     std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(0));
     if (!ctx)
@@ -78,17 +76,38 @@ std::optional<ReducedPicture> decodePngReduced(ByteView file, QSize atLeast)
     spng_set_chunk_limits(c, kMaxChunkBytes, kMaxChunkCache);
     // A damaged ancillary chunk (a comment, a time) costs the chunk, not the picture.
     spng_set_crc_action(c, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
-    if (spng_set_png_buffer(c, file.data(), file.size()) != 0)
+    struct Stream {
+        const RowReader* reader;
+        uint64_t at, size;
+    } stream{reader, 0, file.size()};
+    auto read = [](spng_ctx*, void* user, void* to, size_t length) -> int {
+        auto* s = static_cast<Stream*>(user);
+        if (length > s->size - s->at)
+            return SPNG_IO_EOF;
+        if (!(*s->reader)(s->at, length, static_cast<unsigned char*>(to)))
+            return SPNG_IO_ERROR;
+        s->at += length;
+        return 0;
+    };
+    if ((reader ? spng_set_png_stream(c, read, &stream) : spng_set_png_buffer(c, file.data(), file.size())) != 0)
         return std::nullopt;
     spng_ihdr ihdr{};
     if (spng_get_ihdr(c, &ihdr) != 0 || !imageSizeAllowed(ihdr.width, ihdr.height))
         return std::nullopt;
     const int width = int(ihdr.width), height = int(ihdr.height);
     const int factor = reductionFactor(QSize(width, height), atLeast);
-    // Transparency from tRNS included; 16-bit samples come as their 8-bit nearest.
-    if (spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
+    // 8-bit RGB and RGBA, the common photos and screenshots, come as stored and are spread
+    // here, which is quicker than libspng's general conversion; the rest come as RGBA8 with
+    // transparency from tRNS, 16-bit samples cut to 8 bits.
+    spng_trns trns{};
+    const bool plain = ihdr.bit_depth == 8 && (ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
+                                               (ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR && spng_get_trns(c, &trns) != 0));
+    const int channels = plain && ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR ? 3 : 4;
+    if (spng_decode_image(c, nullptr, 0, plain ? SPNG_FMT_PNG : SPNG_FMT_RGBA8,
+                          SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
         return std::nullopt;
-    std::vector<uint8_t> row(size_t(width) * 4);
+    const auto pixel = [channels](const uint8_t* p) { return channels == 3 ? qRgb(p[0], p[1], p[2]) : qRgba(p[0], p[1], p[2], p[3]); };
+    std::vector<uint8_t> row(size_t(width) * size_t(channels));
     std::vector<QRgb> line(static_cast<size_t>(width));
     const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
     std::optional<BoxReducer> reducer;
@@ -113,10 +132,10 @@ std::optional<ReducedPicture> decodePngReduced(ByteView file, QSize atLeast)
         if (interlaced) {
             const int pass = std::clamp(info.pass, 0, 6);
             for (int x = passStart[pass]; x < width; x += passStep[pass])
-                blocks->add(x, int(info.row_num), fromRgba8(&row[size_t(x) * 4]));
+                blocks->add(x, int(info.row_num), pixel(&row[size_t(x) * size_t(channels)]));
         } else {
             for (int x = 0; x < width; ++x)
-                line[size_t(x)] = fromRgba8(&row[size_t(x) * 4]);
+                line[size_t(x)] = pixel(&row[size_t(x) * size_t(channels)]);
             reducer->addRow(line.data());
         }
     } while (status == 0);

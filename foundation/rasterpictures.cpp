@@ -122,16 +122,8 @@ std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* forma
 {
     // A preview of a format with a decoder of its own is reduced while it is read, and
     // needs no Qt plugin at all.
-    if (previewSize.isValid() && !previewSize.isEmpty())
-        if (const ReducedDecoder decode = reducedDecoderFor(format)) {
-            const int orientation = recordedOrientation(bytes, format);
-            auto reduced = decode(ByteView(bytes.constData(), size_t(bytes.size())), upright(previewSize, orientation));
-            if (!reduced)
-                return std::nullopt;
-            const QSize shown = upright(reduced->full, orientation);
-            const QSize himetric(pixelsToHimetric(shown.width(), ppi), pixelsToHimetric(shown.height(), ppi));
-            return Picture::fromBitmap(turnedUpright(reduced->image, orientation), himetric);
-        }
+    if (previewSize.isValid() && !previewSize.isEmpty() && reducedDecoderFor(format))
+        return decodeReducedRaster(ByteView(bytes.constData(), size_t(bytes.size())), previewSize, ppi);
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -167,6 +159,27 @@ std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* forma
     const QSize shown = upright(full, orientation);
     const QSize himetric(pixelsToHimetric(shown.width(), ppi), pixelsToHimetric(shown.height(), ppi));
     return Picture::fromBitmap(turnedUpright(img.convertToFormat(QImage::Format_ARGB32), orientation), himetric);
+}
+
+bool decodesReduced(ByteView bytes)
+{
+    const char* format = rasterFormatOf(bytes);
+    return format && reducedDecoderFor(format);
+}
+
+std::optional<Picture> decodeReducedRaster(ByteView bytes, QSize previewSize, double ppi, const RowReader* reader)
+{
+    const char* format = rasterFormatOf(bytes);
+    const ReducedDecoder decode = format ? reducedDecoderFor(format) : nullptr;
+    if (!decode)
+        return std::nullopt;
+    const int orientation = qstrcmp(format, "png") == 0 ? 1 : exifOrientation(bytes);
+    auto reduced = decode(bytes, upright(previewSize, orientation), reader);
+    if (!reduced)
+        return std::nullopt;
+    const QSize shown = upright(reduced->full, orientation);
+    const QSize himetric(pixelsToHimetric(shown.width(), ppi), pixelsToHimetric(shown.height(), ppi));
+    return Picture::fromBitmap(turnedUpright(reduced->image, orientation), himetric);
 }
 
 std::optional<Picture> decodeRasterPicture(const QByteArray& bytes, QSize previewSize, double ppi)

@@ -24,6 +24,7 @@ constexpr int64_t kMaxBandBytes = int64_t(16) * 1024 * 1024;
 // libtiff reads from the file's bytes in memory through these.
 struct Source {
     ByteView bytes;
+    const RowReader* reader;  // reads the bytes from the file itself, when given
     toff_t at = 0;
 };
 
@@ -33,7 +34,12 @@ tsize_t readSource(thandle_t h, tdata_t buf, tsize_t size)
     if (size <= 0 || s->at >= s->bytes.size())
         return 0;
     const size_t n = std::min<size_t>(size_t(size), s->bytes.size() - size_t(s->at));
-    std::memcpy(buf, s->bytes.data() + s->at, n);
+    if (s->reader) {
+        if (!(*s->reader)(s->at, n, static_cast<unsigned char*>(buf)))
+            return -1;
+    } else {
+        std::memcpy(buf, s->bytes.data() + s->at, n);
+    }
     s->at += n;
     return tsize_t(n);
 }
@@ -53,6 +59,8 @@ toff_t sizeSource(thandle_t h) { return static_cast<Source*>(h)->bytes.size(); }
 int mapSource(thandle_t h, tdata_t* base, toff_t* size)
 {
     auto* s = static_cast<Source*>(h);
+    if (s->reader)
+        return 0;
     *base = const_cast<unsigned char*>(s->bytes.data());
     *size = s->bytes.size();
     return 1;
@@ -167,7 +175,7 @@ std::optional<QImage> reducedPicture(TIFF* t, int factor)
 
 }  // namespace
 
-std::optional<ReducedPicture> decodeTiffReduced(ByteView file, QSize atLeast)
+std::optional<ReducedPicture> decodeTiffReduced(ByteView file, QSize atLeast, const RowReader* reader)
 {
     // libtiff's remarks go to standard error, which carries this program's own reports.
     static const bool quiet = [] {
@@ -176,8 +184,8 @@ std::optional<ReducedPicture> decodeTiffReduced(ByteView file, QSize atLeast)
         return true;
     }();
     (void)quiet;
-    Source source{file};
-    std::unique_ptr<TIFF, TiffClose> tiff(TIFFClientOpen("picture", "rm", &source, readSource, writeSource, seekSource,
+    Source source{file, reader};
+    std::unique_ptr<TIFF, TiffClose> tiff(TIFFClientOpen("picture", reader ? "rm" : "r", &source, readSource, writeSource, seekSource,
                                                          closeSource, sizeSource, mapSource, unmapSource));
     if (!tiff)
         return std::nullopt;

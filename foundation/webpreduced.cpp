@@ -46,7 +46,7 @@ bool decodeInto(const uint8_t* data, size_t size, int factor, QImage& target)
 
 }  // namespace
 
-std::optional<ReducedPicture> decodeWebpReduced(ByteView file, QSize atLeast)
+std::optional<ReducedPicture> decodeWebpReduced(ByteView file, QSize atLeast, const RowReader*)
 {
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(file.data(), file.size(), &features) != VP8_STATUS_OK)

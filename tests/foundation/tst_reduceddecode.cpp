@@ -16,6 +16,7 @@
 #include <webp/mux.h>
 
 #include <array>
+#include <cstring>
 
 using namespace fern;
 using namespace fern::test;
@@ -340,11 +341,22 @@ private slots:
         const int factor = reductionFactor(whole.size(), atLeast);
         const QImage expected = boxReduced(whole, factor);
 
-        const auto reduced = reducedDecoderFor(format.constData())(viewOf(bytes), atLeast);
+        const auto reduced = reducedDecoderFor(format.constData())(viewOf(bytes), atLeast, nullptr);
         QVERIFY(reduced);
         QCOMPARE(reduced->full, whole.size());
         QCOMPARE(reduced->image.format(), QImage::Format_ARGB32);
         QCOMPARE(reduced->image.size(), expected.size());
+        // Read from the file through a reader, the same picture.
+        const RowReader reader = [&bytes](uint64_t offset, size_t length, unsigned char* into) {
+            if (offset + length > uint64_t(bytes.size()))
+                return false;
+            std::memcpy(into, bytes.constData() + offset, length);
+            return true;
+        };
+        const auto read = reducedDecoderFor(format.constData())(viewOf(bytes), atLeast, &reader);
+        QVERIFY(read);
+        QCOMPARE(read->image, reduced->image);
+
         QPoint at;
         double mean = 0;
         const int difference = largestDifference(reduced->image, expected, &at, &mean);
@@ -411,7 +423,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, format);
-        QVERIFY(!reducedDecoderFor(format.constData())(viewOf(bytes), QSize(32, 32)));
+        QVERIFY(!reducedDecoderFor(format.constData())(viewOf(bytes), QSize(32, 32), nullptr));
     }
 };
 
