@@ -112,6 +112,8 @@ std::optional<QSize> qtBitmapSize(const QByteArray& bytes, const char* format)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    // The format is known from the signature: no other plugin is loaded to guess it.
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (!size.isValid() || !imageSizeAllowed(size.width(), size.height()))
         return std::nullopt;
@@ -128,6 +130,8 @@ std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* forma
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    // The format is known from the signature: no other plugin is loaded to guess it.
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);  // turned below, the same way for every format
     const int orientation = recordedOrientation(bytes, format);
     // The declared size is checked before a pixel is allocated: a header may lie.
