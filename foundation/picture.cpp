@@ -184,6 +184,15 @@ Picture loadPicture(const QString& path, QSize previewSize, double ppi)
         if (p)
             return *p;
     }
+    if (previewSize.isValid() && !previewSize.isEmpty() && decodesReduced(v)) {
+        const FileRows rowFile(path);
+        const std::optional<RowReader> rows = rowFile.reader(0);
+        auto p = decodeReducedRaster(v, previewSize, ppi, rows ? &*rows : nullptr);
+        file.checkWhole();
+        if (!p)
+            throw AppError(err::InvalidPicture);
+        return *p;
+    }
     Picture picture = decodePicture(
         QByteArray::fromRawData(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())), previewSize, ppi);
     file.checkWhole();

@@ -3,6 +3,7 @@
 #include "exiforientation.h"
 #include "jpegreduced.h"
 #include "rgbaqimage.h"
+#include "reduceddecode.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -113,6 +114,8 @@ std::optional<QSize> qtBitmapSize(const QByteArray& bytes, const char* format)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    // The format is known from the signature: no other plugin is loaded to guess it.
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (!size.isValid() || !imageSizeAllowed(size.width(), size.height()))
         return std::nullopt;
@@ -121,10 +124,16 @@ std::optional<QSize> qtBitmapSize(const QByteArray& bytes, const char* format)
 
 std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* format, QSize previewSize, double ppi)
 {
+    // A preview of a format with a decoder of its own is reduced while it is read, and
+    // needs no Qt plugin at all.
+    if (previewSize.isValid() && !previewSize.isEmpty() && reducedDecoderFor(format))
+        return decodeReducedRaster(ByteView(bytes.constData(), size_t(bytes.size())), previewSize, ppi);
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    // The format is known from the signature: no other plugin is loaded to guess it.
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);  // turned below, the same way for every format
     const int orientation = recordedOrientation(bytes, format);
     // The declared size is checked before a pixel is allocated: a header may lie.
@@ -164,6 +173,27 @@ std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* forma
     if (img.isNull())
         return std::nullopt;
     return Picture::fromBitmap(turnedUpright(img.convertToFormat(QImage::Format_ARGB32), orientation), himetric);
+}
+
+bool decodesReduced(ByteView bytes)
+{
+    const char* format = rasterFormatOf(bytes);
+    return format && reducedDecoderFor(format);
+}
+
+std::optional<Picture> decodeReducedRaster(ByteView bytes, QSize previewSize, double ppi, const RowReader* reader)
+{
+    const char* format = rasterFormatOf(bytes);
+    const ReducedDecoder decode = format ? reducedDecoderFor(format) : nullptr;
+    if (!decode)
+        return std::nullopt;
+    const int orientation = qstrcmp(format, "png") == 0 ? 1 : exifOrientation(bytes);
+    auto reduced = decode(bytes, upright(previewSize, orientation), reader);
+    if (!reduced)
+        return std::nullopt;
+    const QSize shown = upright(reduced->full, orientation);
+    const QSize himetric(pixelsToHimetric(shown.width(), ppi), pixelsToHimetric(shown.height(), ppi));
+    return Picture::fromBitmap(turnedUpright(reduced->image, orientation), himetric);
 }
 
 std::optional<Picture> decodeRasterPicture(const QByteArray& bytes, QSize previewSize, double ppi)

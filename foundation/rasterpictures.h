@@ -4,6 +4,7 @@
 // file is never handed to a decoder that merely guesses.
 
 #include "bytereader.h"
+#include "dib.h"
 #include "picture.h"
 
 #include <QByteArray>
@@ -33,6 +34,14 @@ std::optional<QSize> qtBitmapSize(const QByteArray& bytes, const char* format);
 // pixels cannot be decoded.
 std::optional<Picture> decodeQtBitmap(const QByteArray& bytes, const char* format, QSize previewSize,
                                       double pixelsPerInch);
+
+// Whether the bytes are of a format decoded reduced by its own library (PNG, WebP, TIFF)
+// rather than by a Qt plugin, when a preview's size is given.
+bool decodesReduced(ByteView bytes);
+// Such a file decoded reduced to at least previewSize (upright, keeping the aspect), read
+// through reader when given (see ReducedDecoder); nullopt when it is damaged or no such file.
+std::optional<Picture> decodeReducedRaster(ByteView bytes, QSize previewSize, double pixelsPerInch,
+                                           const RowReader* reader = nullptr);
 
 // The two above together: nullopt when the bytes are no bitmap these plugins read.
 std::optional<Picture> decodeRasterPicture(const QByteArray& bytes, QSize previewSize, double pixelsPerInch);

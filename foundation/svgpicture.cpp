@@ -3,6 +3,7 @@
 #include "bytereader.h"
 #include "picture.h"
 #include "rasterpictures.h"
+#include "svgfonts.h"
 
 #include <QHash>
 #include <QPainter>
@@ -156,7 +157,7 @@ std::shared_ptr<const SvgDrawing> SvgDrawing::parse(const QByteArray& bytes)
     if (bytes.size() > kMaxSvgBytes || !startsLikeXml(bytes) || scan(bytes) != Scan::Safe)
         return nullptr;
     auto renderer = std::make_unique<QSvgRenderer>();
-    if (!renderer->load(bytes) || !renderer->isValid())
+    if (!renderer->load(withInstalledFamilies(bytes)) || !renderer->isValid())
         return nullptr;
     const QRectF box = renderer->viewBoxF();
     if (!(box.width() > 0 && box.height() > 0) || box.width() > kMaxImageSide || box.height() > kMaxImageSide)

@@ -145,6 +145,16 @@ QImage makeThumbnail(const QString& path, int size)
         if (reduced)
             return qimageOf(*reduced);
     }
+    // PNG, WebP and TIFF are reduced as they are read, from the file rather than its mapping.
+    if (decodesReduced(bytes)) {
+        const FileRows rowFile(path);
+        const std::optional<RowReader> rows = rowFile.reader(0);
+        auto reduced = decodeReducedRaster(bytes, QSize(size, size), 96.0, rows ? &*rows : nullptr);
+        file.checkWhole();
+        if (!reduced)
+            throw AppError(err::InvalidPicture);
+        return scaledImage(reduced->bitmap(), size);
+    }
     // Any other BMP is decoded whole: reduced for a preview it would be sampled, not averaged.
     const QSize reduceTo = bytes.startsWith("BM", 2) ? QSize() : QSize(size, size);
     const Picture picture = decodePicture(

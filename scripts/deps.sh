@@ -12,6 +12,7 @@ packages=(
   xdg-utils
   fonts-liberation2
   libjpeg62-turbo-dev libpng-dev zlib1g-dev hyperfine
+  libspng-dev libwebp-dev libtiff-dev
 )
 missing=()
 for p in "${packages[@]}"; do

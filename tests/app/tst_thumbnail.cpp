@@ -5,8 +5,13 @@
 #include "thumbnail.h"
 
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -112,6 +117,33 @@ FrontEndRun runFrontEnd(const QStringList& args)
         }
     }
     return r;
+}
+
+// The rightmost column holding ink (a dark pixel); -1 for none.
+int inkRight(const QImage& img)
+{
+    for (int x = img.width() - 1; x >= 0; --x)
+        for (int y = 0; y < img.height(); ++y)
+            if (qGray(img.pixel(x, y)) < 128 && qAlpha(img.pixel(x, y)) > 128)
+                return x;
+    return -1;
+}
+
+// The family Qt draws with for a name or a generic kind.
+QString drawnFamily(const QString& name, QFont::StyleHint hint = QFont::AnyStyle)
+{
+    QFont font(name);
+    font.setStyleHint(hint);
+    return QFontInfo(font).family();
+}
+
+constexpr int kTextSize = 40;
+
+qreal textWidth(const QString& family, const QString& text)
+{
+    QFont font(family);
+    font.setPixelSize(kTextSize);
+    return QFontMetricsF(font).horizontalAdvance(text);
 }
 }  // namespace
 
@@ -377,6 +409,16 @@ private slots:
         QTest::newRow("empty") << "empty.png" << QByteArray() << "Invalid picture";
         const QByteArray png = encodeWithQt(noiseImage(64, 64), "png");
         QTest::newRow("truncated png") << "cut.png" << png.left(png.size() / 2) << "Invalid picture";
+        QByteArray damagedPng = png;
+        damagedPng[png.indexOf("IDAT") + 40] = char(damagedPng[png.indexOf("IDAT") + 40] ^ 0x55);
+        QTest::newRow("png with damaged pixels") << "bad.png" << damagedPng << "Invalid picture";
+        for (const char* format : {"webp", "tiff"}) {
+            const QByteArray bytes = encodeWithQt(noiseImage(300, 200), format, 80);
+            QTest::addRow("truncated %s", format) << QStringLiteral("cut.%1").arg(format) << bytes.left(bytes.size() / 2)
+                                                  << "Invalid picture";
+            QTest::addRow("%s header alone", format)
+                << QStringLiteral("head.%1").arg(format) << bytes.left(16) << "Invalid picture";
+        }
         QTest::newRow("missing") << "" << QByteArray() << "File not found";
     }
     void unreadableInputWritesNothing()
@@ -498,6 +540,107 @@ private slots:
         QFETCH(bool, mayDrawText);
         const QByteArray head = bytes.left(16);  // what the engine reads before it starts
         QCOMPARE(thumbnailMayDrawText(ByteView(head.constData(), size_t(head.size()))), mayDrawText);
+    }
+
+    // Drawings name a list of families, best first. The text is drawn in the first one
+    // installed (else in the desktop's sans-serif): laid out for that font, it ends where the
+    // drawing's box allows, neither cut short by the thumbnail's edge nor shorter.
+    void svgTextIsDrawnInTheFontItNames_data()
+    {
+        QTest::addColumn<QString>("families");  // as the drawing names them
+        QTest::addColumn<QString>("drawn");     // the family the text must be drawn in
+        QTest::addColumn<QString>("text");
+        const QString sans = drawnFamily("sans-serif", QFont::SansSerif);
+        const QString mono = drawnFamily("monospace", QFont::Monospace);
+        if (mono != sans)
+            QTest::newRow("a list: its first installed family")
+                << QStringLiteral("'No Such Face', %1, sans-serif").arg(mono) << mono << "Request iiii";
+        // A face narrower than the fallback: drawn in the fallback, the end would be cut.
+        for (const QString& family : QFontDatabase::families()) {
+            if (QFontDatabase::isSmoothlyScalable(family) && !QFontDatabase::isFixedPitch(family) &&
+                drawnFamily(family) == family && textWidth(family, "Request") < textWidth(sans, "Request") * 0.94) {
+                QTest::newRow("a list whose face is narrower than the fallback")
+                    << QStringLiteral("&quot;No Such Face&quot;, '%1', serif").arg(family) << family << "Request";
+                break;
+            }
+        }
+        QTest::newRow("nothing installed: the desktop's sans-serif") << "No Such Face" << sans << "Request";
+    }
+    void svgTextIsDrawnInTheFontItNames()
+    {
+        QFETCH(QString, families);
+        QFETCH(QString, drawn);
+        QFETCH(QString, text);
+        const int width = int(std::ceil(4 + textWidth(drawn, text) + 6));
+        const QString input = write(
+            "label.svg", makeSvg(QStringLiteral("0 0 %1 60").arg(width),
+                                 QStringLiteral("<rect width='%1' height='60' fill='#ffffff'/>"
+                                                "<text x='4' y='45' font-size='%2' font-family=\"%3\">%4</text>")
+                                     .arg(width)
+                                     .arg(kTextSize)
+                                     .arg(families, text)));
+        QTemporaryDir out;
+        QCOMPARE(run({input, out.filePath("t.png"), "256"}).status, 0);
+        const QImage thumb = QImage(out.filePath("t.png")).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(thumb.width(), 256);
+
+        // The same text drawn with the font itself, at the thumbnail's scale.
+        QImage expected(thumb.size(), QImage::Format_ARGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(256.0 / width, 256.0 / width);
+            QFont font(drawn);
+            font.setPixelSize(kTextSize);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(4, 45), text);
+        }
+        const int end = inkRight(thumb), expectedEnd = inkRight(expected);
+        QVERIFY2(qAbs(end - expectedEnd) <= 3, qPrintable(QStringLiteral("ink ends at %1, not %2").arg(end).arg(expectedEnd)));
+        // White beyond the text's end, up to the edge: nothing ran out of the picture.
+        QVERIFY2(end < thumb.width() - 3, qPrintable(QString::number(end)));
+    }
+
+    // Each thumbnail loads at most the one Qt image plugin of its file's kind, known from the
+    // file's first bytes; the kinds decoded by their own libraries, none. The dynamic linker
+    // reports every library it starts.
+    void onlyThePluginOfTheFileKindIsLoaded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("plugins");
+        const QImage picture = noiseImage(300, 200);
+        QTest::newRow("gif") << "a.gif" << makeGif(solidImage(40, 30, qRgb(0, 0, 200))) << QStringList{"libqgif"};
+        QTest::newRow("png") << "a.png" << encodeWithQt(picture, "png") << QStringList{};
+        QTest::newRow("webp") << "a.webp" << encodeWithQt(picture, "webp", 80) << QStringList{};
+        QTest::newRow("tiff") << "a.tif" << encodeWithQt(picture, "tiff") << QStringList{};
+        QTest::newRow("damaged webp") << "bad.webp" << encodeWithQt(picture, "webp", 80).left(100) << QStringList{};
+        QTest::newRow("svg") << "a.svg" << makeSvg("0 0 40 10", "<rect width='40' height='10' fill='#dc0000'/>")
+                             << QStringList{};
+    }
+    void onlyThePluginOfTheFileKindIsLoaded()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, plugins);
+        const QString input = write(name, bytes);
+        QTemporaryDir out;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_DEBUG", "files");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(FERNSCOPE_ICONS_BIN), {"thumbnail", input, out.filePath("t.png"), "64"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString report = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(report.contains("calling init"), "the dynamic linker reports nothing here");
+        QStringList loaded;
+        static const QRegularExpression plugin(QStringLiteral("calling init: \\S*/imageformats/(\\w+)\\.so"));
+        for (auto it = plugin.globalMatch(report); it.hasNext();)
+            loaded << it.next().captured(1);
+        loaded.removeDuplicates();
+        QCOMPARE(loaded, plugins);
     }
 
     void installedProgramMakesThumbnailsWithoutADisplay()

@@ -1,6 +1,7 @@
 // Photos that record an EXIF orientation are decoded upright, at full size, reduced and by
 // their headers alone; damaged EXIF blocks read as upright.
 
+#include "boxreduce.h"
 #include "exiforientation.h"
 #include "fixtures.h"
 #include "formatfixtures.h"
@@ -63,6 +64,15 @@ private slots:
         const QSize reduced = preview.bitmap().size();
         QVERIFY(reduced.width() >= 8 && reduced.height() >= 8);
         QCOMPARE(reduced.width() < reduced.height(), upright.width() < upright.height());
+        // Decoded reduced, the pixels stand as those of the whole decode do.
+        if (format != u"jpeg") {
+            const QImage expected = boxReduced(full.bitmap(), full.bitmap().width() / reduced.width());
+            QCOMPARE(expected.size(), reduced);
+            for (int y = 0; y < reduced.height(); ++y)
+                for (int x = 0; x < reduced.width(); ++x)
+                    QVERIFY2(near(preview.bitmap().pixel(x, y), expected.pixel(x, y)),
+                             qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
 
         // The header-only sizes that `probe` prints.
         if (format == u"jpeg") {

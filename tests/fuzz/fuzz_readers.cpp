@@ -9,6 +9,7 @@
 #include "icoreader.h"
 #include "metafile.h"
 #include "picture.h"
+#include "reduceddecode.h"
 #include "surface.h"
 #include "iconhandles.h"
 #if FUZZ_READER == 6
@@ -140,6 +141,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QImage out(200, 100, QImage::Format_RGB32);
         QPainter p(&out);
         doc.drawContents(&p, QRectF(0, 0, 200, 100));
+    }
+#elif FUZZ_READER == 8  // PNG, WebP and TIFF decoded reduced, from memory and through a reader
+    const RowReader reader = [v](uint64_t offset, size_t length, unsigned char* into) {
+        if (offset > v.size() || length > v.size() - offset)
+            return false;
+        std::copy_n(v.data() + offset, length, into);
+        return true;
+    };
+    for (const ReducedDecoder decode : {decodePngReduced, decodeWebpReduced, decodeTiffReduced}) {
+        decode(v, QSize(40, 40), nullptr);
+        decode(v, QSize(7, 300), &reader);
     }
 #endif
     return 0;

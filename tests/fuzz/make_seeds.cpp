@@ -1,6 +1,6 @@
 // Writes a starting corpus for each fuzz target: the fixtures the tests use, so that the
 // fuzzers begin from valid files of every form rather than from nothing.
-//   fuzz_seeds DIR   ->  DIR/dib, DIR/ico, DIR/ani, DIR/exe, DIR/metafile, DIR/svg, DIR/rtf
+//   fuzz_seeds DIR   ->  DIR/dib, DIR/ico, DIR/ani, DIR/exe, DIR/metafile, DIR/svg, DIR/rtf, DIR/reduced
 
 #include "fixtures.h"
 #include "formatfixtures.h"
@@ -65,6 +65,8 @@ int main(int argc, char** argv)
                                      "<g transform='rotate(10)'><path d='M0 0 L10 10 Q5 0 0 10 Z' fill='url(#g)'/></g>"
                                      "<use xlink:href='#g'/><image width='2' height='2' xlink:href='data:image/png;base64,"
                                      + QString::fromLatin1(pngOf(solidImage(2, 2, qRgb(1, 2, 3))).toBase64()) + "'/>"));
+    for (const char* format : {"png", "webp", "tiff"})
+        seed("reduced", encodeWithQt(img, format, 80));
     seed("rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
                 "\\f0\\fs24 Plain \\b bold\\b0  \\cf1 red\\cf0 \\u8364? \\'e9\\par"
                 "\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row}");

@@ -1,0 +1,431 @@
+// The decoders that reduce PNG, WebP and TIFF while they read: each must show what the
+// picture decoded whole by Qt, then box-reduced, shows, in every depth and layout of its format.
+
+#include "boxreduce.h"
+#include "fixtures.h"
+#include "formatfixtures.h"
+#include "reduceddecode.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <tiffio.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include <array>
+#include <cstring>
+
+using namespace fern;
+using namespace fern::test;
+
+namespace {
+
+// Smooth colours, a field of one-pixel checks (which a decoder that samples instead of
+// averaging turns black or white) and, when asked, alpha from clear to opaque.
+QImage pattern(int w, int h, bool alpha)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            QRgb p = qRgb(x * 255 / w, y * 255 / h, 255 - x * 255 / w);
+            if (x > w / 2 && y > h / 2)
+                p = (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+            if (alpha)
+                p = (p & 0xFFFFFF) | (uint32_t(x * 255 / (w - 1)) << 24);
+            img.setPixel(x, y, p);
+        }
+    return img;
+}
+
+QImage grayPattern(int w, int h)
+{
+    return pattern(w, h, false).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// A palette of 16 colours, 4 of them partly or wholly transparent: PLTE with tRNS.
+QImage palettePattern(int w, int h)
+{
+    QImage img(w, h, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (int i = 0; i < 16; ++i)
+        colours << qRgba(i * 16, 255 - i * 16, (i * 40) % 256, i < 4 ? i * 80 : 255);
+    img.setColorTable(colours);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, ((x / 3) ^ (y / 2)) % 16);
+    return img;
+}
+
+uint32_t crc32Of(const QByteArray& bytes)
+{
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xFFFFFFFFu;
+    for (const char ch : bytes)
+        c = table[(c ^ uint8_t(ch)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void putBe32(QByteArray& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((v >> shift) & 0xFF);
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray out;
+    putBe32(out, uint32_t(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    out += body;
+    putBe32(out, crc32Of(body));
+    return out;
+}
+
+// A PNG of 8-bit RGBA (colour type 6) or gray and alpha (4), optionally Adam7-interlaced,
+// which Qt's writer makes neither of.
+QByteArray handMadePng(const QImage& source, bool grayAlpha, bool interlaced)
+{
+    const QImage img = source.convertToFormat(QImage::Format_ARGB32);
+    const int w = img.width(), h = img.height();
+    QByteArray ihdr;
+    putBe32(ihdr, uint32_t(w));
+    putBe32(ihdr, uint32_t(h));
+    ihdr += char(8);
+    ihdr += char(grayAlpha ? 4 : 6);
+    ihdr += QByteArray(2, '\0');
+    ihdr += char(interlaced ? 1 : 0);
+    struct Pass {
+        int x, y, dx, dy;
+    };
+    const std::vector<Pass> passes = interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                                : std::vector<Pass>{{0, 0, 1, 1}};
+    QByteArray raw;
+    for (const Pass& p : passes) {
+        if (p.x >= w || p.y >= h)
+            continue;
+        for (int y = p.y; y < h; y += p.dy) {
+            raw += char(0);  // no filter
+            for (int x = p.x; x < w; x += p.dx) {
+                const QRgb c = img.pixel(x, y);
+                if (grayAlpha) {
+                    raw += char(qGray(c));
+                } else {
+                    raw += char(qRed(c));
+                    raw += char(qGreen(c));
+                    raw += char(qBlue(c));
+                }
+                raw += char(qAlpha(c));
+            }
+        }
+    }
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", qCompress(raw).mid(4)) +
+           pngChunk("IEND", {});
+}
+
+// A TIFF of 8-bit RGBA (unassociated alpha), in strips or tiles, followed in its chain by a
+// reduced copy when one is given.
+QByteArray tiffOf(const QImage& image, bool tiled, const QImage& reducedCopy = QImage())
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath("t.tif").toLocal8Bit();
+    TIFF* t = TIFFOpen(path.constData(), "w");
+    if (!t)
+        return {};
+    auto writeOne = [&](const QImage& source, uint32_t type) {
+        const QImage img = source.convertToFormat(QImage::Format_ARGB32);
+        const uint32_t w = uint32_t(img.width()), h = uint32_t(img.height());
+        TIFFSetField(t, TIFFTAG_SUBFILETYPE, type);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 4);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+        auto bytesAt = [&](uint32_t x, uint32_t y, uint8_t* out) {
+            const QRgb c = x < w && y < h ? img.pixel(int(x), int(y)) : 0;
+            out[0] = uint8_t(qRed(c));
+            out[1] = uint8_t(qGreen(c));
+            out[2] = uint8_t(qBlue(c));
+            out[3] = uint8_t(qAlpha(c));
+        };
+        if (tiled) {
+            const uint32_t side = 32;
+            TIFFSetField(t, TIFFTAG_TILEWIDTH, side);
+            TIFFSetField(t, TIFFTAG_TILELENGTH, side);
+            std::vector<uint8_t> tile(side * side * 4);
+            for (uint32_t ty = 0; ty < h; ty += side)
+                for (uint32_t tx = 0; tx < w; tx += side) {
+                    for (uint32_t y = 0; y < side; ++y)
+                        for (uint32_t x = 0; x < side; ++x)
+                            bytesAt(tx + x, ty + y, &tile[(y * side + x) * 4]);
+                    TIFFWriteTile(t, tile.data(), tx, ty, 0, 0);
+                }
+        } else {
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 7);
+            std::vector<uint8_t> row(w * 4);
+            for (uint32_t y = 0; y < h; ++y) {
+                for (uint32_t x = 0; x < w; ++x)
+                    bytesAt(x, y, &row[x * 4]);
+                TIFFWriteScanline(t, row.data(), y, 0);
+            }
+        }
+        TIFFWriteDirectory(t);
+    };
+    writeOne(image, 0);
+    if (!reducedCopy.isNull())
+        writeOne(reducedCopy, FILETYPE_REDUCEDIMAGE);
+    TIFFClose(t);
+    QFile f(QString::fromLocal8Bit(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An animation whose frames are the images given, each over the whole canvas, lossless.
+QByteArray animatedWebp(const std::vector<QImage>& frames)
+{
+    const int w = frames.front().width(), h = frames.front().height();
+    WebPAnimEncoderOptions options;
+    WebPAnimEncoderOptionsInit(&options);
+    WebPAnimEncoder* encoder = WebPAnimEncoderNew(w, h, &options);
+    WebPConfig config;
+    WebPConfigInit(&config);
+    config.lossless = 1;
+    int timestamp = 0;
+    for (const QImage& frame : frames) {
+        const QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
+        WebPPicture picture;
+        WebPPictureInit(&picture);
+        picture.use_argb = 1;
+        picture.width = w;
+        picture.height = h;
+        WebPPictureImportBGRA(&picture, argb.constBits(), int(argb.bytesPerLine()));
+        WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
+        WebPPictureFree(&picture);
+        timestamp += 100;
+    }
+    WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
+    WebPData data;
+    WebPDataInit(&data);
+    WebPAnimEncoderAssemble(encoder, &data);
+    const QByteArray out(reinterpret_cast<const char*>(data.bytes), qsizetype(data.size));
+    WebPDataClear(&data);
+    WebPAnimEncoderDelete(encoder);
+    return out;
+}
+
+QImage decodedByQt(const QByteArray& bytes, const char* format)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    return reader.read().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The largest difference of any channel of any pixel, compared premultiplied: the colour of a
+// pixel nearly clear matters as little as it shows.
+int largestDifference(const QImage& a, const QImage& b, QPoint* where, double* mean = nullptr)
+{
+    int most = 0;
+    int64_t total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = qPremultiply(a.pixel(x, y)), q = qPremultiply(b.pixel(x, y));
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            total += d;
+            if (d > most) {
+                most = d;
+                *where = QPoint(x, y);
+            }
+        }
+    if (mean)
+        *mean = a.isNull() ? 0 : double(total) / (double(a.width()) * a.height());
+    return most;
+}
+
+ByteView viewOf(const QByteArray& bytes) { return ByteView(bytes.constData(), size_t(bytes.size())); }
+
+}  // namespace
+
+class TestReducedDecode : public QObject {
+    Q_OBJECT
+private slots:
+    void factorKeepsAtLeastTheSizeAsked_data()
+    {
+        QTest::addColumn<QSize>("full");
+        QTest::addColumn<QSize>("atLeast");
+        QTest::addColumn<int>("factor");
+        QTest::newRow("photo to a thumbnail") << QSize(4000, 3000) << QSize(256, 256) << 11;
+        QTest::newRow("portrait") << QSize(3000, 4000) << QSize(256, 256) << 11;
+        QTest::newRow("exact multiple") << QSize(512, 256) << QSize(128, 128) << 2;
+        QTest::newRow("smaller than asked") << QSize(100, 50) << QSize(256, 256) << 1;
+        QTest::newRow("less than twice") << QSize(300, 300) << QSize(200, 200) << 1;
+        QTest::newRow("a line") << QSize(5000, 1) << QSize(64, 64) << 1;
+    }
+    void factorKeepsAtLeastTheSizeAsked()
+    {
+        QFETCH(QSize, full);
+        QFETCH(QSize, atLeast);
+        QFETCH(int, factor);
+        QCOMPARE(reductionFactor(full, atLeast), factor);
+    }
+
+    void equalsTheWholeDecodeReduced_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("atLeast");
+        QTest::addColumn<int>("tolerance");
+
+        const QImage opaque = pattern(301, 203, false), clear = pattern(301, 203, true);
+        const QSize asked(64, 64);  // a factor of 3, with columns and rows left over
+        QTest::newRow("png rgb") << encodeWithQt(opaque, "png") << QByteArray("png") << asked << 1;
+        QTest::newRow("png rgba") << encodeWithQt(clear, "png") << QByteArray("png") << asked << 1;
+        QTest::newRow("png 16-bit rgba") << encodeWithQt(clear.convertToFormat(QImage::Format_RGBA64), "png")
+                                         << QByteArray("png") << asked << 1;
+        QTest::newRow("png gray") << encodeWithQt(grayPattern(301, 203), "png") << QByteArray("png") << asked << 1;
+        QTest::newRow("png 16-bit gray") << encodeWithQt(opaque.convertToFormat(QImage::Format_Grayscale16), "png")
+                                         << QByteArray("png") << asked << 1;
+        QTest::newRow("png palette with transparency")
+            << encodeWithQt(palettePattern(301, 203), "png") << QByteArray("png") << asked << 1;
+        QTest::newRow("png gray and alpha") << handMadePng(clear, true, false) << QByteArray("png") << asked << 1;
+        QTest::newRow("png interlaced") << handMadePng(clear, false, true) << QByteArray("png") << asked << 1;
+        QTest::newRow("png interlaced, gray and alpha")
+            << handMadePng(clear, true, true) << QByteArray("png") << asked << 1;
+        QTest::newRow("png interlaced, smaller than a pass's step")
+            << handMadePng(pattern(7, 5, true), false, true) << QByteArray("png") << QSize(2, 2) << 1;
+        QTest::newRow("png not reduced") << handMadePng(clear, false, true) << QByteArray("png") << QSize(300, 300) << 0;
+
+        QTest::newRow("webp lossless") << encodeWithQt(opaque, "webp", 100) << QByteArray("webp") << asked << 4;
+        QTest::newRow("webp lossless with alpha") << encodeWithQt(clear, "webp", 100) << QByteArray("webp") << asked << 4;
+        // Lossy WebP is averaged by libwebp in its own YUV, with colour at half resolution:
+        // next to a sharp edge of colour, a block differs a little from one averaged in RGB.
+        QTest::newRow("webp lossy") << encodeWithQt(opaque, "webp", 80) << QByteArray("webp") << asked << 20;
+        QTest::newRow("webp lossy with alpha") << encodeWithQt(clear, "webp", 80) << QByteArray("webp") << asked << 20;
+        QTest::newRow("webp animated: the first frame")
+            << animatedWebp({clear, pattern(301, 203, false).mirrored(true, true)}) << QByteArray("webp") << asked << 4;
+
+        QTest::newRow("tiff strips (Qt)") << encodeWithQt(opaque, "tiff") << QByteArray("tiff") << asked << 1;
+        QTest::newRow("tiff strips with alpha") << tiffOf(clear, false) << QByteArray("tiff") << asked << 1;
+        QTest::newRow("tiff tiles with alpha") << tiffOf(clear, true) << QByteArray("tiff") << asked << 1;
+        // A reduced copy too small for what is asked: the full image is read.
+        QTest::newRow("tiff tiles, reduced copy too small")
+            << tiffOf(clear, true, solidImage(30, 20, qRgb(0, 0, 255))) << QByteArray("tiff") << asked << 1;
+    }
+    void equalsTheWholeDecodeReduced()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, atLeast);
+        QFETCH(int, tolerance);
+        QVERIFY(!bytes.isEmpty());
+        const QImage whole = decodedByQt(bytes, format.constData());
+        QVERIFY(!whole.isNull());
+        const int factor = reductionFactor(whole.size(), atLeast);
+        const QImage expected = boxReduced(whole, factor);
+
+        const auto reduced = reducedDecoderFor(format.constData())(viewOf(bytes), atLeast, nullptr);
+        QVERIFY(reduced);
+        QCOMPARE(reduced->full, whole.size());
+        QCOMPARE(reduced->image.format(), QImage::Format_ARGB32);
+        QCOMPARE(reduced->image.size(), expected.size());
+        // Read from the file through a reader, the same picture.
+        const RowReader reader = [&bytes](uint64_t offset, size_t length, unsigned char* into) {
+            if (offset + length > uint64_t(bytes.size()))
+                return false;
+            std::memcpy(into, bytes.constData() + offset, length);
+            return true;
+        };
+        const auto read = reducedDecoderFor(format.constData())(viewOf(bytes), atLeast, &reader);
+        QVERIFY(read);
+        QCOMPARE(read->image, reduced->image);
+
+        QPoint at;
+        double mean = 0;
+        const int difference = largestDifference(reduced->image, expected, &at, &mean);
+        // Whatever a format's own scaler does at edges, the picture as a whole is the same.
+        QVERIFY2(mean <= 2.0, qPrintable(QString::number(mean)));
+        QVERIFY2(difference <= tolerance, qPrintable(QStringLiteral("%1 at %2, %3: %4 where %5 belongs")
+                                                         .arg(difference)
+                                                         .arg(at.x())
+                                                         .arg(at.y())
+                                                         .arg(reduced->image.pixel(at), 8, 16)
+                                                         .arg(expected.pixel(at), 8, 16)));
+    }
+
+    // A TIFF with a reduced copy at least as large as asked is read from the copy, whose
+    // colours here differ from the full image's; of several, the smallest that covers it.
+    void tiffReadsTheSmallestReducedCopyThatCovers_data()
+    {
+        QTest::addColumn<bool>("tiled");
+        QTest::addColumn<QSize>("atLeast");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("strips, copy reduced further") << false << QSize(40, 40) << QSize(75, 50);
+        QTest::newRow("tiles, copy as it is") << true << QSize(100, 100) << QSize(150, 101);
+    }
+    void tiffReadsTheSmallestReducedCopyThatCovers()
+    {
+        QFETCH(bool, tiled);
+        QFETCH(QSize, atLeast);
+        QFETCH(QSize, shown);
+        const QImage full = pattern(301, 203, true);
+        const QImage copy = pattern(150, 101, false).mirrored(true, false);
+        const QByteArray bytes = tiffOf(full, tiled, copy);
+        const auto reduced = decodeTiffReduced(viewOf(bytes), atLeast);
+        QVERIFY(reduced);
+        QCOMPARE(reduced->full, full.size());
+        QCOMPARE(reduced->image.size(), shown);
+        const QImage expected = boxReduced(copy, copy.width() / shown.width());
+        QPoint at;
+        const int difference = largestDifference(reduced->image, expected, &at);
+        QVERIFY2(difference <= 1, qPrintable(QStringLiteral("%1 at %2, %3").arg(difference).arg(at.x()).arg(at.y())));
+    }
+
+    void damagedFilesFail_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("format");
+        const QImage noise = noiseImage(120, 90);
+        const QByteArray png = encodeWithQt(noise, "png"), interlaced = handMadePng(noise, false, true);
+        const QByteArray lossy = encodeWithQt(noise, "webp", 80), lossless = encodeWithQt(noise, "webp", 100);
+        const QByteArray strips = tiffOf(noise, false), tiles = tiffOf(noise, true);
+        QByteArray badCrc = png;
+        badCrc[png.indexOf("IDAT") + 40] = char(badCrc[png.indexOf("IDAT") + 40] ^ 0x55);
+        QTest::newRow("png cut short") << png.left(png.size() / 2) << QByteArray("png");
+        QTest::newRow("png interlaced cut short") << interlaced.left(interlaced.size() * 3 / 4) << QByteArray("png");
+        QTest::newRow("png pixels damaged") << badCrc << QByteArray("png");
+        QTest::newRow("png header only") << png.left(33) << QByteArray("png");
+        QTest::newRow("webp lossy cut short") << lossy.left(lossy.size() / 2) << QByteArray("webp");
+        QTest::newRow("webp lossless cut short") << lossless.left(lossless.size() / 2) << QByteArray("webp");
+        QTest::newRow("webp header only") << lossy.left(30) << QByteArray("webp");
+        QTest::newRow("tiff strips cut short") << strips.left(strips.size() / 2) << QByteArray("tiff");
+        QTest::newRow("tiff tiles cut short") << tiles.left(tiles.size() / 2) << QByteArray("tiff");
+        QTest::newRow("tiff header only") << strips.left(8) << QByteArray("tiff");
+    }
+    void damagedFilesFail()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, format);
+        QVERIFY(!reducedDecoderFor(format.constData())(viewOf(bytes), QSize(32, 32), nullptr));
+    }
+};
+
+QTEST_MAIN(TestReducedDecode)
+#include "tst_reduceddecode.moc"
