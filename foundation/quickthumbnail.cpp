@@ -20,11 +20,12 @@ namespace fern {
 
 namespace {
 
-// The image brought to the thumbnail's size as makeThumbnail scales a decoded one: averaged
-// over whole blocks near the size, then smoothly scaled to it; never enlarged.
-RgbaImage scaledToFit(const RgbaImage& image, int size)
+// The thumbnail of a picture of size full from image, the picture itself or a box reduction
+// of it, as makeThumbnail finishes one: averaged over whole blocks near the size, then
+// smoothly scaled to it; never enlarged.
+RgbaImage thumbnailOf(const RgbaImage& image, PixelSize full, int size)
 {
-    const PixelSize target = fittedSize({image.width(), image.height()}, size, false);
+    const PixelSize target = fittedSize(full, size, false);
     if (target == PixelSize{image.width(), image.height()})
         return image;
     const int factor = std::min(image.width() / target.width, image.height() / target.height);
@@ -32,6 +33,8 @@ RgbaImage scaledToFit(const RgbaImage& image, int size)
         return smoothScaled(image, target.width, target.height);
     return smoothScaled(rgbaReduced(image, factor), target.width, target.height);
 }
+
+RgbaImage scaledToFit(const RgbaImage& image, int size) { return thumbnailOf(image, {image.width(), image.height()}, size); }
 
 // The first frame of an animated cursor, its entry chosen as the cursor's own decoder
 // chooses. Only a cursor whose first step shows its first frame, and whose chosen entry
@@ -122,8 +125,8 @@ std::optional<RgbaImage> bmpThumbnail(const std::string& path, ByteView bytes, i
     auto pixels = DibPixels::open(dib, uint64_t(*offBits) - 14, false);
     if (!pixels)
         return std::nullopt;
-    const PixelSize target = fittedSize({info->width, info->height}, size, false);
-    const int factor = std::min(info->width / target.width, info->height / target.height);
+    // Reduced by the factor the engine's decoders take, then finished alike.
+    const int factor = RgbaReducer::factorCovering(info->width, info->height, size, size);
     if (factor < 2) {
         RgbaImage whole(pixels->width(), pixels->height());
         if (whole.isNull())
@@ -136,7 +139,7 @@ std::optional<RgbaImage> bmpThumbnail(const std::string& path, ByteView bytes, i
     RgbaImage reduced(RgbaReducer::outputWidth(pixels->width(), factor), RgbaReducer::outputHeight(pixels->height(), factor));
     if (reduced.isNull() || !pixels->boxReduce(factor, reduced.view(), pixels->runLength() || !rows ? nullptr : &*rows))
         return std::nullopt;
-    return smoothScaled(reduced, target.width, target.height);
+    return thumbnailOf(reduced, {info->width, info->height}, size);
 }
 
 std::optional<RgbaImage> thumbnailOf(const std::string& path, ByteView bytes, int size)

@@ -1,5 +1,7 @@
 #include "reduceddecode.h"
 
+#include "rgbareducer.h"
+
 #include <QByteArray>
 #include <algorithm>
 
@@ -7,10 +9,7 @@ namespace fern {
 
 int reductionFactor(QSize full, QSize atLeast)
 {
-    if (full.isEmpty() || atLeast.isEmpty())
-        return 1;
-    const QSize needed = full.scaled(atLeast, Qt::KeepAspectRatioByExpanding).boundedTo(full).expandedTo(QSize(1, 1));
-    return std::max(1, std::min(full.width() / needed.width(), full.height() / needed.height()));
+    return RgbaReducer::factorCovering(full.width(), full.height(), atLeast.width(), atLeast.height());
 }
 
 ReducedDecoder reducedDecoderFor(const char* format)

@@ -22,6 +22,11 @@ void RgbaReducer::addRow(const uint32_t* line)
     const int y = source / factor_;
     if (out_.isNull() || source < 0 || y >= outHeight_)
         return;
+    // Unreduced, a row is the picture's own: even the colour under a clear pixel is kept.
+    if (factor_ == 1) {
+        std::copy(line, line + width_, out_.line(y));
+        return;
+    }
     for (int x = 0; x < width_; ++x) {
         uint64_t* s = &sums_[size_t(x) * 4];
         for (const uint32_t *p = line + size_t(x) * size_t(factor_), *end = p + factor_; p != end; ++p) {
@@ -42,6 +47,21 @@ void RgbaReducer::addRow(const uint32_t* line)
         o[x] = s[3] ? argb(int(s[0] / s[3]), int(s[1] / s[3]), int(s[2] / s[3]), int((s[3] + n / 2) / n)) : 0;
     }
     std::fill(sums_.begin(), sums_.end(), 0);
+}
+
+int RgbaReducer::factorCovering(int width, int height, int atLeastWidth, int atLeastHeight)
+{
+    if (width <= 0 || height <= 0 || atLeastWidth <= 0 || atLeastHeight <= 0)
+        return 1;
+    // The picture's size scaled to just cover the box, as Qt's KeepAspectRatioByExpanding.
+    int64_t neededWidth = int64_t(atLeastHeight) * width / height, neededHeight = atLeastHeight;
+    if (neededWidth < atLeastWidth) {
+        neededWidth = atLeastWidth;
+        neededHeight = int64_t(atLeastWidth) * height / width;
+    }
+    neededWidth = std::clamp<int64_t>(neededWidth, 1, width);
+    neededHeight = std::clamp<int64_t>(neededHeight, 1, height);
+    return std::max(1, int(std::min(width / neededWidth, height / neededHeight)));
 }
 
 RgbaImage rgbaReduced(const RgbaImage& source, int factor)

@@ -20,6 +20,10 @@ public:
     RgbaReducer(int sourceWidth, int sourceHeight, int factor, RgbaView out, Order order = TopDown);
 
     static int outputWidth(int sourceWidth, int factor) { return sourceWidth / factor; }
+    // The largest whole factor by which a width x height picture is reduced and still covers
+    // atLeastWidth x atLeastHeight, keeping its aspect (or its own size, where that is
+    // smaller): 1 when no reduction is possible.
+    static int factorCovering(int width, int height, int atLeastWidth, int atLeastHeight);
     static int outputHeight(int sourceHeight, int factor) { return sourceHeight / factor; }
 
     // The next source row in the reducer's order (0xAARRGGBB, not premultiplied). Rows below

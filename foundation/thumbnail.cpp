@@ -1,5 +1,7 @@
 #include "thumbnail.h"
 
+#include "reduceddecode.h"
+
 #include "anireader.h"
 #include "apperror.h"
 #include "boxreduce.h"
@@ -73,15 +75,19 @@ QSize fitted(QSize natural, int size, bool enlarge)
                  std::clamp(int(std::lround(natural.height() * scale)), 1, size));
 }
 
-QImage scaledImage(const QImage& image, int size)
+// The thumbnail of a picture of size full, from image: the picture itself or a box reduction
+// of it. Whatever the format, the same pixels reduced the same way give the same thumbnail.
+QImage thumbnailOf(const QImage& image, QSize full, int size)
 {
-    const QSize target = fitted(image.size(), size, false);
+    const QSize target = fitted(full, size, false);
     if (target == image.size())
         return image;
     const int factor = std::min(image.width() / target.width(), image.height() / target.height());
     const QImage nearer = factor >= 2 ? boxReduced(image, factor) : image;
     return nearer.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
+
+QImage scaledImage(const QImage& image, int size) { return thumbnailOf(image, image.size(), size); }
 
 // A BMP at least twice the thumbnail's size is averaged as its rows are read from the file:
 // the image scaledImage makes of its whole decode, without a full-size image in memory.
@@ -95,9 +101,9 @@ std::optional<QImage> averagedBmp(const QString& path, ByteView bytes, int size)
     auto info = peekDibHeader(dib, false);
     if (!info)
         return std::nullopt;
+    // Reduced by the factor the PNG, WebP and TIFF decoders take, then finished alike.
     const QSize full(info->width, info->height);
-    const QSize target = fitted(full, size, false);
-    const int factor = std::min(full.width() / target.width(), full.height() / target.height());
+    const int factor = reductionFactor(full, QSize(size, size));
     if (factor < 2)
         return std::nullopt;
     const FileRows file(path);
@@ -105,7 +111,7 @@ std::optional<QImage> averagedBmp(const QString& path, ByteView bytes, int size)
     auto reduced = decodeDibBoxReduced(dib, uint64_t(*offBits) - 14, factor, rows ? &*rows : nullptr);
     if (!reduced)
         return std::nullopt;
-    return reduced->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return thumbnailOf(*reduced, full, size);
 }
 
 QImage played(const Picture& picture, int size)
@@ -153,7 +159,7 @@ QImage makeThumbnail(const QString& path, int size)
         file.checkWhole();
         if (!reduced)
             throw AppError(err::InvalidPicture);
-        return scaledImage(reduced->bitmap(), size);
+        return thumbnailOf(reduced->bitmap(), reduced->pixelSize(96.0), size);
     }
     // Any other BMP is decoded whole: reduced for a preview it would be sampled, not averaged.
     const QSize reduceTo = bytes.startsWith("BM", 2) ? QSize() : QSize(size, size);

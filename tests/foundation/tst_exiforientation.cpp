@@ -19,6 +19,11 @@ using namespace fern;
 using namespace fern::test;
 
 namespace {
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) < 48 && std::abs(qGreen(a) - qGreen(b)) < 48 && std::abs(qBlue(a) - qBlue(b)) < 48;
+}
+
 // Every block's centre of the upright image shows the colour the orientation puts there.
 void checkUpright(const QImage& img, int orientation)
 {
