@@ -10,6 +10,7 @@
 #include "form1.h"
 #include "palette16.h"
 #include "settingsstore.h"
+#include "settingvalues.h"
 #include "storedvalues.h"
 #include "windowregistry.h"
 
@@ -79,8 +80,8 @@ void Form2::Form_Load()
     Text4->setText(readsetting(QStringLiteral("maxpsize"), QStringLiteral("5")));
 
     // 5 to 7. Option indices out of range and flags other than "0" or "1" read as absent.
-    Option1[size_t(storedNumber(QStringLiteral("iconsize"), 1, 0, 3))]->setChecked(true);
-    Option2[size_t(storedNumber(QStringLiteral("dblclk"), 2, 0, 2))]->setChecked(true);
+    Option1[size_t(settingInt(QStringLiteral("iconsize"), 1, 0, 3))]->setChecked(true);
+    Option2[size_t(settingInt(QStringLiteral("dblclk"), 2, 0, 2))]->setChecked(true);
     for (const FlagBox& f : flagBoxes) {
         Check1[size_t(f.box)]->setChecked(storedFlag(key(f.key), f.defaultValue));
         if (f.box == 2 || f.box == 3)
@@ -88,7 +89,7 @@ void Form2::Form_Load()
     }
 
     // 8. The swatch shows the colour from the start, also when the position does not change.
-    HScroll1->setValue(storedNumber(QStringLiteral("maskcol"), 13, 0, 15));
+    HScroll1->setValue(settingInt(QStringLiteral("maskcol"), 13, 0, 15));
     HScroll1_Change();
 
     // 9 to 11.

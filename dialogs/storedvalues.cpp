@@ -4,28 +4,6 @@
 
 namespace fern {
 
-namespace {
-bool allDigits(const QString& text)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return false;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
-}  // namespace
-
-int storedNumber(const QString& key, int defaultValue, int lo, int hi)
-{
-    const QString text = readsetting(key, QString::number(defaultValue));
-    if (!allDigits(text))
-        return defaultValue;
-    const int v = text.toInt();
-    return v >= lo && v <= hi ? v : defaultValue;
-}
-
 bool storedFlag(const QString& key, bool defaultValue)
 {
     const QString text = readsetting(key, defaultValue ? QStringLiteral("1") : QStringLiteral("0"));

@@ -1,8 +1,9 @@
 #pragma once
-// How the Settings dialog reads what the store holds. The program only ever writes flags
-// "0" or "1", option indices in range, a mask colour from 0 to 15 and a `filters` of "0" and
-// "1" characters; a value of another form can only come from outside, and it reads as
-// absent, so that the dialog shows the key's default instead of a guess.
+// How the Settings dialog reads the flags and `filters` the store holds; its numbers are read
+// as every window reads them (settingvalues.h). The program only ever writes flags "0" or
+// "1" and a `filters` of "0" and "1" characters; a value of another form can only come from
+// outside, and it reads as absent, so that the dialog shows the key's default instead of a
+// guess.
 
 #include <QList>
 #include <QPair>
@@ -11,8 +12,6 @@
 
 namespace fern {
 
-// The stored whole number in [lo, hi], else defaultValue.
-int storedNumber(const QString& key, int defaultValue, int lo, int hi);
 // A check box state "0" or "1", else the default flag.
 bool storedFlag(const QString& key, bool defaultValue);
 // `filters` with its default "1"; a value holding anything but "0" and "1" reads as "1".

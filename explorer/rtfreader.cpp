@@ -4,6 +4,7 @@
 #include "rtfpicture.h"
 #include "rtftable.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -544,121 +545,165 @@ private:
             pictWord(w, p);
             return;
         }
-        const bool on = !hasParam || p != 0;
-        auto change = [this](auto apply) {
-            flush();
-            apply(st());
-        };
+        if (const WordHandler handler = textWords().value(w))
+            handler(*this, WordArgs{hasParam, p});
+    }
+
+    // A control word's parameter as the words in the text take it.
+    struct WordArgs {
+        bool hasParam;
+        int p;
+        // A toggle without a parameter, or with any but 0, turns its property on.
+        bool on() const { return !hasParam || p != 0; }
         // Lengths beyond any page are taken as the page's width.
-        const int twips = std::clamp(p, -31680, 31680);
-        ParaState& para = st().para;
-        if (w == "cell") {
-            flush();
-            table_.endCell(blockFormat(para));
-        } else if (w == "row") {
-            flush();
-            table_.endRow(cellRights_, rowLeft_);
-            if (table_.completeRows() >= RtfTable::kRowsPerTable)
-                writeRows(false);
-        } else if (w == "trowd") {
+        int twips() const { return std::clamp(p, -31680, 31680); }
+    };
+    using WordHandler = void (*)(Reader&, WordArgs);
+
+    // A change of look ends the run before it.
+    template <typename Apply>
+    void change(Apply apply)
+    {
+        flush();
+        apply(st());
+    }
+
+    template <bool CharState::*Toggle>
+    static void toggle(Reader& r, WordArgs a)
+    {
+        r.change([on = a.on()](CharState& s) { s.*Toggle = on; });
+    }
+    template <int Script>
+    static void script(Reader& r, WordArgs)
+    {
+        r.change([](CharState& s) { s.script = Script; });
+    }
+    template <int CharState::*Index>
+    static void charIndex(Reader& r, WordArgs a)
+    {
+        r.change([p = a.p](CharState& s) { s.*Index = p; });
+    }
+    template <int ParaState::*Length>
+    static void length(Reader& r, WordArgs a)
+    {
+        r.st().para.*Length = a.twips();
+    }
+    template <int Align>
+    static void align(Reader& r, WordArgs)
+    {
+        r.st().para.align = Align;
+    }
+    template <char16_t Char>
+    static void character(Reader& r, WordArgs)
+    {
+        r.emitChar(Char);
+    }
+
+    // The control words that act on the text, its look and its tables; any other is ignored.
+    static const QHash<QByteArray, WordHandler>& textWords()
+    {
+        static const QHash<QByteArray, WordHandler> words = {
+            {"cell",
+             [](Reader& r, WordArgs) {
+                 r.flush();
+                 r.table_.endCell(blockFormat(r.st().para));
+             }},
+            {"row",
+             [](Reader& r, WordArgs) {
+                 r.flush();
+                 r.table_.endRow(r.cellRights_, r.rowLeft_);
+                 if (r.table_.completeRows() >= RtfTable::kRowsPerTable)
+                     r.writeRows(false);
+             }},
             // A row's definition; some writers mark its paragraphs with nothing else.
-            flush();
-            cellRights_.clear();
-            rowLeft_ = 0;
-            para.inTable = true;
-        } else if (w == "cellx") {
-            if (cellRights_.size() < size_t(RtfTable::kMaxColumns))
-                cellRights_.push_back(twips);
-        } else if (w == "trleft") {
-            rowLeft_ = twips;
-        } else if (w == "intbl") {
-            flush();
-            para.inTable = true;
-        } else if (w == "nestcell") {  // a table inside a cell shows as a line of its cells
-            emitChar(u'\t');
-        } else if (w == "nestrow") {
-            emitChar(0x2028);
-        } else if (w == "par" || w == "sect") {
-            if (!st().hidden)  // a hidden paragraph mark joins the paragraph to the next
-                paragraph();
-        } else if (w == "line") {
-            emitChar(0x2028);
-        } else if (w == "tab") {
-            emitChar(u'\t');
-        } else if (w == "b") {
-            change([on](CharState& s) { s.bold = on; });
-        } else if (w == "i") {
-            change([on](CharState& s) { s.italic = on; });
-        } else if (w == "ul") {
-            change([on](CharState& s) { s.underline = on; });
-        } else if (w == "ulnone") {
-            change([](CharState& s) { s.underline = false; });
-        } else if (w == "strike") {
-            change([on](CharState& s) { s.strike = on; });
-        } else if (w == "v") {
-            change([on](CharState& s) { s.hidden = on; });
-        } else if (w == "super") {
-            change([](CharState& s) { s.script = 1; });
-        } else if (w == "sub") {
-            change([](CharState& s) { s.script = 2; });
-        } else if (w == "nosupersub") {
-            change([](CharState& s) { s.script = 0; });
-        } else if (w == "up") {
-            change([p, hasParam](CharState& s) { s.raise = hasParam ? std::clamp(p, 0, 3276) : 6; });
-        } else if (w == "dn") {
-            change([p, hasParam](CharState& s) { s.raise = -(hasParam ? std::clamp(p, 0, 3276) : 6); });
-        } else if (w == "fs") {
-            change([p, hasParam](CharState& s) { s.halfPoints = hasParam ? p : 24; });
-        } else if (w == "f") {
-            change([p](CharState& s) { s.font = p; });
-        } else if (w == "cf") {
-            change([p](CharState& s) { s.colour = p; });
-        } else if (w == "highlight" || w == "cb" || w == "chcbpat") {
-            change([p](CharState& s) { s.highlight = p; });
-        } else if (w == "plain") {
-            change([](CharState& s) {
-                CharState fresh;
-                fresh.uc = s.uc;
-                fresh.para = s.para;
-                fresh.skip = s.skip;
-                s = fresh;
-            });
-        } else if (w == "pard") {
-            flush();  // text before it may belong to a table cell
-            para = ParaState{};
-        } else if (w == "ql") {
-            para.align = 0;
-        } else if (w == "qc") {
-            para.align = 1;
-        } else if (w == "qr") {
-            para.align = 2;
-        } else if (w == "qj") {
-            para.align = 3;
-        } else if (w == "li") {
-            para.left = twips;
-        } else if (w == "ri") {
-            para.right = twips;
-        } else if (w == "fi") {
-            para.firstLine = twips;
-        } else if (w == "sb") {
-            para.before = twips;
-        } else if (w == "sa") {
-            para.after = twips;
-        } else if (w == "emdash") {
-            emitChar(0x2014);
-        } else if (w == "endash") {
-            emitChar(0x2013);
-        } else if (w == "bullet") {
-            emitChar(0x2022);
-        } else if (w == "lquote") {
-            emitChar(0x2018);
-        } else if (w == "rquote") {
-            emitChar(0x2019);
-        } else if (w == "ldblquote") {
-            emitChar(0x201C);
-        } else if (w == "rdblquote") {
-            emitChar(0x201D);
-        }
+            {"trowd",
+             [](Reader& r, WordArgs) {
+                 r.flush();
+                 r.cellRights_.clear();
+                 r.rowLeft_ = 0;
+                 r.st().para.inTable = true;
+             }},
+            {"cellx",
+             [](Reader& r, WordArgs a) {
+                 if (r.cellRights_.size() < size_t(RtfTable::kMaxColumns))
+                     r.cellRights_.push_back(a.twips());
+             }},
+            {"trleft", [](Reader& r, WordArgs a) { r.rowLeft_ = a.twips(); }},
+            {"intbl",
+             [](Reader& r, WordArgs) {
+                 r.flush();
+                 r.st().para.inTable = true;
+             }},
+            // A table inside a cell shows as a line of its cells.
+            {"nestcell", &character<u'\t'>},
+            {"nestrow", &character<0x2028>},
+            {"par", &paragraphMark},
+            {"sect", &paragraphMark},
+            {"line", &character<0x2028>},
+            {"tab", &character<u'\t'>},
+            {"b", &toggle<&CharState::bold>},
+            {"i", &toggle<&CharState::italic>},
+            {"ul", &toggle<&CharState::underline>},
+            {"ulnone", [](Reader& r, WordArgs) { r.change([](CharState& s) { s.underline = false; }); }},
+            {"strike", &toggle<&CharState::strike>},
+            {"v", &toggle<&CharState::hidden>},
+            {"super", &script<1>},
+            {"sub", &script<2>},
+            {"nosupersub", &script<0>},
+            {"up",
+             [](Reader& r, WordArgs a) {
+                 r.change([a](CharState& s) { s.raise = a.hasParam ? std::clamp(a.p, 0, 3276) : 6; });
+             }},
+            {"dn",
+             [](Reader& r, WordArgs a) {
+                 r.change([a](CharState& s) { s.raise = -(a.hasParam ? std::clamp(a.p, 0, 3276) : 6); });
+             }},
+            {"fs",
+             [](Reader& r, WordArgs a) { r.change([a](CharState& s) { s.halfPoints = a.hasParam ? a.p : 24; }); }},
+            {"f", &charIndex<&CharState::font>},
+            {"cf", &charIndex<&CharState::colour>},
+            {"highlight", &charIndex<&CharState::highlight>},
+            {"cb", &charIndex<&CharState::highlight>},
+            {"chcbpat", &charIndex<&CharState::highlight>},
+            {"plain",
+             [](Reader& r, WordArgs) {
+                 r.change([](CharState& s) {
+                     CharState fresh;
+                     fresh.uc = s.uc;
+                     fresh.para = s.para;
+                     fresh.skip = s.skip;
+                     s = fresh;
+                 });
+             }},
+            {"pard",
+             [](Reader& r, WordArgs) {
+                 r.flush();  // text before it may belong to a table cell
+                 r.st().para = ParaState{};
+             }},
+            {"ql", &align<0>},
+            {"qc", &align<1>},
+            {"qr", &align<2>},
+            {"qj", &align<3>},
+            {"li", &length<&ParaState::left>},
+            {"ri", &length<&ParaState::right>},
+            {"fi", &length<&ParaState::firstLine>},
+            {"sb", &length<&ParaState::before>},
+            {"sa", &length<&ParaState::after>},
+            {"emdash", &character<0x2014>},
+            {"endash", &character<0x2013>},
+            {"bullet", &character<0x2022>},
+            {"lquote", &character<0x2018>},
+            {"rquote", &character<0x2019>},
+            {"ldblquote", &character<0x201C>},
+            {"rdblquote", &character<0x201D>},
+        };
+        return words;
+    }
+
+    static void paragraphMark(Reader& r, WordArgs)
+    {
+        if (!r.st().hidden)  // a hidden paragraph mark joins the paragraph to the next
+            r.paragraph();
     }
 
     const QByteArray in_;

@@ -12,14 +12,14 @@ namespace {
 QColor colour(QRgb c) { return QColor(qRed(c), qGreen(c), qBlue(c)); }
 
 // Fixed map modes in device pixels per logical unit, at the player's 96 DPI reference.
-double fixedScale(int mode)
+double fixedScale(MapMode mode)
 {
     switch (mode) {
-    case 2: return 96.0 / 254.0;     // MM_LOMETRIC, 0.1 mm
-    case 3: return 96.0 / 2540.0;    // MM_HIMETRIC, 0.01 mm
-    case 4: return 96.0 / 100.0;     // MM_LOENGLISH, 0.01 in
-    case 5: return 96.0 / 1000.0;    // MM_HIENGLISH, 0.001 in
-    case 6: return 96.0 / 1440.0;    // MM_TWIPS
+    case MapMode::LoMetric: return 96.0 / 254.0;    // 0.1 mm
+    case MapMode::HiMetric: return 96.0 / 2540.0;   // 0.01 mm
+    case MapMode::LoEnglish: return 96.0 / 100.0;   // 0.01 in
+    case MapMode::HiEnglish: return 96.0 / 1000.0;  // 0.001 in
+    case MapMode::Twips: return 96.0 / 1440.0;
     default: return 1.0;
     }
 }
@@ -63,15 +63,15 @@ GdiPlayer::~GdiPlayer() { painter_.restore(); }
 QTransform GdiPlayer::logicalToDevice() const
 {
     double sx = 1, sy = 1;
-    if (s_.mapMode == 7 || s_.mapMode == 8) {
+    if (s_.mapMode == MapMode::Isotropic || s_.mapMode == MapMode::Anisotropic) {
         sx = s_.windowExt.x() != 0 ? s_.viewportExt.x() / s_.windowExt.x() : 1;
         sy = s_.windowExt.y() != 0 ? s_.viewportExt.y() / s_.windowExt.y() : 1;
-        if (s_.mapMode == 7) {  // isotropic: the smaller scale for both, signs kept
+        if (s_.mapMode == MapMode::Isotropic) {  // the smaller scale for both, signs kept
             double m = std::min(std::abs(sx), std::abs(sy));
             sx = std::copysign(m, sx);
             sy = std::copysign(m, sy);
         }
-    } else if (s_.mapMode >= 2 && s_.mapMode <= 6) {
+    } else if (s_.mapMode >= MapMode::LoMetric && s_.mapMode <= MapMode::Twips) {
         sx = fixedScale(s_.mapMode);
         sy = -sx;  // these modes count y upwards
     }
@@ -82,9 +82,9 @@ QTransform GdiPlayer::logicalToDevice() const
 
 int GdiPlayer::textCodePage() const { return codePageOfCharset(s_.font.charset); }
 
-void GdiPlayer::setMapMode(int mode)
+void GdiPlayer::setMapMode(MapMode mode)
 {
-    if (mode >= 1 && mode <= 8)
+    if (mode >= MapMode::Text && mode <= MapMode::Anisotropic)
         s_.mapMode = mode;
 }
 void GdiPlayer::setWindowOrg(double x, double y) { s_.windowOrg = {x, y}; }
@@ -173,22 +173,23 @@ void GdiPlayer::selectObject(uint32_t slot)
         s_.font = *font;
 }
 
-void GdiPlayer::selectStockObject(uint32_t index)
+void GdiPlayer::selectStockObject(StockObject object)
 {
-    switch (index) {
-    case 0: s_.brush = {0, 0xFFFFFF, 0, {}}; break;
-    case 1: s_.brush = {0, 0xC0C0C0, 0, {}}; break;
-    case 2: s_.brush = {0, 0x808080, 0, {}}; break;
-    case 3: s_.brush = {0, 0x404040, 0, {}}; break;
-    case 4: s_.brush = {0, 0x000000, 0, {}}; break;
-    case 5: s_.brush = {1, 0, 0, {}}; break;
-    case 6: s_.pen = {0, 0, 0xFFFFFF}; break;
-    case 7: s_.pen = {0, 0, 0x000000}; break;
-    case 8: s_.pen = {5, 0, 0}; break;
+    switch (object) {
+    case StockObject::WhiteBrush: s_.brush = {0, 0xFFFFFF, 0, {}}; break;
+    case StockObject::LtGrayBrush: s_.brush = {0, 0xC0C0C0, 0, {}}; break;
+    case StockObject::GrayBrush: s_.brush = {0, 0x808080, 0, {}}; break;
+    case StockObject::DkGrayBrush: s_.brush = {0, 0x404040, 0, {}}; break;
+    case StockObject::BlackBrush: s_.brush = {0, 0x000000, 0, {}}; break;
+    case StockObject::NullBrush: s_.brush = {1, 0, 0, {}}; break;
+    case StockObject::WhitePen: s_.pen = {0, 0, 0xFFFFFF}; break;
+    case StockObject::BlackPen: s_.pen = {0, 0, 0x000000}; break;
+    case StockObject::NullPen: s_.pen = {5, 0, 0}; break;
     default:
-        if (index >= 10 && index <= 17) {
+        if (object >= StockObject::OemFixedFont && object <= StockObject::DefaultGuiFont) {
+            const bool fixed = object == StockObject::AnsiFixedFont || object == StockObject::SystemFixedFont;
             s_.font = GdiFont{};
-            s_.font.face = index == 11 || index == 16 ? QStringLiteral("Monospace") : QStringLiteral("Sans Serif");
+            s_.font.face = fixed ? QStringLiteral("Monospace") : QStringLiteral("Sans Serif");
             s_.font.height = -12;
         }
         break;

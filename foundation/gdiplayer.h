@@ -4,6 +4,8 @@
 // with hatches, fonts with charset and rotation, text colour, alignment and spacing, save and
 // restore, clipping, paths and the poly-fill mode. The decoders only parse records.
 
+#include "metarecords.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QPainter>
@@ -62,7 +64,7 @@ public:
     ~GdiPlayer();
 
     // Mapping.
-    void setMapMode(int mode);
+    void setMapMode(MapMode mode);
     void setWindowOrg(double x, double y);
     void setWindowExt(double x, double y);
     void setViewportOrg(double x, double y);
@@ -90,7 +92,7 @@ public:
     int addObject(GdiObject object);
     void setObject(uint32_t slot, GdiObject object);
     void selectObject(uint32_t slot);
-    void selectStockObject(uint32_t index);
+    void selectStockObject(StockObject object);
     void deleteObject(uint32_t slot);
 
     void save();
@@ -142,7 +144,7 @@ public:
 
 private:
     struct State {
-        int mapMode = 1;  // MM_TEXT
+        MapMode mapMode = MapMode::Text;
         QPointF windowOrg{0, 0}, windowExt{1, 1}, viewportOrg{0, 0}, viewportExt{1, 1};
         QTransform world;
         GdiPen pen{0, 0, 0};

@@ -4,6 +4,8 @@
 #include "codepages.h"
 #include "dib.h"
 #include "gdiplayer.h"
+#include "metarecords.h"
+#include "rasterops.h"
 
 #include <QPainter>
 #include <cmath>
@@ -126,11 +128,25 @@ QString unknownRecord(uint32_t type)
 
 // WMF records that draw nothing here: palettes, modes the player does not need, the viewport
 // (which the playing sets to the target) and escapes, which are never acted on.
-bool wmfDrawsNothing(uint16_t fn)
+bool wmfDrawsNothing(WmfRecord fn)
 {
     switch (fn) {
-    case 0x0103: case 0x0105: case 0x0107: case 0x0108: case 0x020A: case 0x020D: case 0x020E: case 0x0211:
-    case 0x0412: case 0x0231: case 0x0234: case 0x0035: case 0x0037: case 0x0139: case 0x0436: case 0x0626:
+    case WmfRecord::RealizePalette:
+    case WmfRecord::SetPalEntries:
+    case WmfRecord::SetMapMode:
+    case WmfRecord::SetRelAbs:
+    case WmfRecord::SetStretchBltMode:
+    case WmfRecord::SetTextCharExtra:
+    case WmfRecord::ResizePalette:
+    case WmfRecord::SetTextJustification:
+    case WmfRecord::SetViewportOrg:
+    case WmfRecord::SetViewportExt:
+    case WmfRecord::OffsetViewportOrg:
+    case WmfRecord::SetMapperFlags:
+    case WmfRecord::SelectPalette:
+    case WmfRecord::ScaleViewportExt:
+    case WmfRecord::AnimatePalette:
+    case WmfRecord::Escape:
         return true;
     default: return false;
     }
@@ -142,7 +158,7 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
     ByteView file(bytes.constData(), size_t(bytes.size()));
     GdiPlayer gdi(painter, QTransform(), budget);
     gdi.setObjectCapacity(objectCount);
-    gdi.setMapMode(8);
+    gdi.setMapMode(MapMode::Anisotropic);
     gdi.setViewportOrg(target.left(), target.top());
     gdi.setViewportExt(target.width(), target.height());
     gdi.setWindowOrg(frame.left(), frame.top());
@@ -151,7 +167,7 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
     uint64_t at = start;
     while (file.has(at, 6)) {
         uint64_t words = file.le32(size_t(at));
-        uint16_t fn = file.le16(size_t(at) + 4);
+        const auto fn = WmfRecord(file.le16(size_t(at) + 4));
         if (words < 3 || !file.has(at, words * 2))
             break;
         ByteView r = file.sub(at, words * 2);
@@ -175,39 +191,43 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
                           QPointF(s16(r, p + off + 2), s16(r, p + off)));
         };
         switch (fn) {
-        case 0x0000: return;  // EOF
-        case 0x020B: gdi.setWindowOrg(s16(r, p + 2), s16(r, p)); break;
-        case 0x020C: gdi.setWindowExt(s16(r, p + 2), s16(r, p)); break;
-        case 0x020F: gdi.offsetWindowOrg(s16(r, p + 2), s16(r, p)); break;
-        case 0x0410: gdi.scaleWindowExt(s16(r, p + 6), s16(r, p + 4), s16(r, p + 2), s16(r, p)); break;
-        case 0x0102: gdi.setBkMode(s16(r, p)); break;
-        case 0x0106: gdi.setPolyFillMode(s16(r, p)); break;
-        case 0x0104: gdi.setRop2(s16(r, p)); break;
-        case 0x012E: gdi.setTextAlign(r.u16(p).value_or(0)); break;
-        case 0x0209: gdi.setTextColor(colorRef(r, p)); break;
-        case 0x0201: gdi.setBkColor(colorRef(r, p)); break;
-        case 0x001E: gdi.save(); break;
-        case 0x0127: gdi.restore(s16(r, p)); break;
-        case 0x0416: gdi.intersectClip(rectLTRB(0)); break;
-        case 0x0415: gdi.excludeClip(rectLTRB(0)); break;
-        case 0x02FA: gdi.addObject(GdiPen{r.u16(p).value_or(0), double(s16(r, p + 2)), colorRef(r, p + 6)}); break;
-        case 0x02FC:
+        case WmfRecord::Eof: return;
+        case WmfRecord::SetWindowOrg: gdi.setWindowOrg(s16(r, p + 2), s16(r, p)); break;
+        case WmfRecord::SetWindowExt: gdi.setWindowExt(s16(r, p + 2), s16(r, p)); break;
+        case WmfRecord::OffsetWindowOrg: gdi.offsetWindowOrg(s16(r, p + 2), s16(r, p)); break;
+        case WmfRecord::ScaleWindowExt:
+            gdi.scaleWindowExt(s16(r, p + 6), s16(r, p + 4), s16(r, p + 2), s16(r, p));
+            break;
+        case WmfRecord::SetBkMode: gdi.setBkMode(s16(r, p)); break;
+        case WmfRecord::SetPolyFillMode: gdi.setPolyFillMode(s16(r, p)); break;
+        case WmfRecord::SetRop2: gdi.setRop2(s16(r, p)); break;
+        case WmfRecord::SetTextAlign: gdi.setTextAlign(r.u16(p).value_or(0)); break;
+        case WmfRecord::SetTextColor: gdi.setTextColor(colorRef(r, p)); break;
+        case WmfRecord::SetBkColor: gdi.setBkColor(colorRef(r, p)); break;
+        case WmfRecord::SaveDc: gdi.save(); break;
+        case WmfRecord::RestoreDc: gdi.restore(s16(r, p)); break;
+        case WmfRecord::IntersectClipRect: gdi.intersectClip(rectLTRB(0)); break;
+        case WmfRecord::ExcludeClipRect: gdi.excludeClip(rectLTRB(0)); break;
+        case WmfRecord::CreatePenIndirect:
+            gdi.addObject(GdiPen{r.u16(p).value_or(0), double(s16(r, p + 2)), colorRef(r, p + 6)});
+            break;
+        case WmfRecord::CreateBrushIndirect:
             gdi.addObject(GdiBrush{r.u16(p).value_or(0), colorRef(r, p + 2), r.u16(p + 6).value_or(0), {}});
             break;
-        case 0x02FB: gdi.addObject(fontFrom(r, p, false)); break;
-        case 0x0142:  // DIBCREATEPATTERNBRUSH
+        case WmfRecord::CreateFontIndirect: gdi.addObject(fontFrom(r, p, false)); break;
+        case WmfRecord::DibCreatePatternBrush:
             gdi.addObject(patternBrush(gdi, dibFrom(r, p + 4, r.size() > p + 4 ? r.size() - p - 4 : 0, 0, 0)));
             break;
-        case 0x00F7:  // CREATEPALETTE, CREATEPATTERNBRUSH, CREATEREGION: slots only
-        case 0x01F9:
-        case 0x06FF: gdi.addObject(std::monostate{}); break;
-        case 0x012D: gdi.selectObject(r.u16(p).value_or(0xFFFF)); break;
-        case 0x01F0: gdi.deleteObject(r.u16(p).value_or(0xFFFF)); break;
-        case 0x0214: gdi.moveTo(QPointF(s16(r, p + 2), s16(r, p))); break;
-        case 0x0213: gdi.lineTo(QPointF(s16(r, p + 2), s16(r, p))); break;
-        case 0x0324: gdi.polygon(points(2, r.u16(p).value_or(0))); break;
-        case 0x0325: gdi.polyline(points(2, r.u16(p).value_or(0))); break;
-        case 0x0538: {
+        case WmfRecord::CreatePalette:  // slots only
+        case WmfRecord::CreatePatternBrush:
+        case WmfRecord::CreateRegion: gdi.addObject(std::monostate{}); break;
+        case WmfRecord::SelectObject: gdi.selectObject(r.u16(p).value_or(0xFFFF)); break;
+        case WmfRecord::DeleteObject: gdi.deleteObject(r.u16(p).value_or(0xFFFF)); break;
+        case WmfRecord::MoveTo: gdi.moveTo(QPointF(s16(r, p + 2), s16(r, p))); break;
+        case WmfRecord::LineTo: gdi.lineTo(QPointF(s16(r, p + 2), s16(r, p))); break;
+        case WmfRecord::Polygon: gdi.polygon(points(2, r.u16(p).value_or(0))); break;
+        case WmfRecord::Polyline: gdi.polyline(points(2, r.u16(p).value_or(0))); break;
+        case WmfRecord::PolyPolygon: {
             uint16_t n = r.u16(p).value_or(0);
             std::vector<QPolygonF> polys;
             uint64_t off = 2 + uint64_t(n) * 2;
@@ -219,18 +239,18 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
             gdi.polyPolygon(polys);
             break;
         }
-        case 0x041B: gdi.rectangle(rectLTRB(0)); break;
-        case 0x0418: gdi.ellipse(rectLTRB(0)); break;
-        case 0x061C: gdi.roundRect(rectLTRB(4), s16(r, p + 2), s16(r, p)); break;
-        case 0x0817:
-        case 0x0830:
-        case 0x081A: {
+        case WmfRecord::Rectangle: gdi.rectangle(rectLTRB(0)); break;
+        case WmfRecord::Ellipse: gdi.ellipse(rectLTRB(0)); break;
+        case WmfRecord::RoundRect: gdi.roundRect(rectLTRB(4), s16(r, p + 2), s16(r, p)); break;
+        case WmfRecord::Arc:
+        case WmfRecord::Chord:
+        case WmfRecord::Pie: {
             QPointF end(s16(r, p + 2), s16(r, p)), begin(s16(r, p + 6), s16(r, p + 4));
-            gdi.arc(rectLTRB(8), begin, end, fn == 0x0817 ? 0 : fn == 0x0830 ? 1 : 2);
+            gdi.arc(rectLTRB(8), begin, end, fn == WmfRecord::Arc ? 0 : fn == WmfRecord::Chord ? 1 : 2);
             break;
         }
-        case 0x041F: gdi.setPixel(QPointF(s16(r, p + 6), s16(r, p + 4)), colorRef(r, p)); break;
-        case 0x0521: {
+        case WmfRecord::SetPixel: gdi.setPixel(QPointF(s16(r, p + 6), s16(r, p + 4)), colorRef(r, p)); break;
+        case WmfRecord::TextOut: {
             uint16_t n = r.u16(p).value_or(0);
             uint64_t padded = (uint64_t(n) + 1) & ~uint64_t(1);
             ByteView s = r.sub(p + 2, n);
@@ -241,7 +261,7 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
                      {}, nullptr, false, false);
             break;
         }
-        case 0x0A32: {
+        case WmfRecord::ExtTextOut: {
             QPointF origin(s16(r, p + 2), s16(r, p));
             uint16_t n = r.u16(p + 4).value_or(0), options = r.u16(p + 6).value_or(0);
             uint64_t off = p + 8;
@@ -265,20 +285,20 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
             break;
         }
         // The blits store rectangles as (height, width, y, x) word groups, then a DIB.
-        case 0x0F43:  // STRETCHDIB: rop, usage, source, destination
+        case WmfRecord::StretchDib:  // rop, usage, source, destination
             blit(rectYX(p + 14), rectYX(p + 6), p + 22);
             break;
-        case 0x0B41:  // DIBSTRETCHBLT: rop, source, destination
+        case WmfRecord::DibStretchBlt:  // rop, source, destination
             blit(rectYX(p + 12), rectYX(p + 4), p + 20);
             break;
-        case 0x0940: {  // DIBBITBLT: rop, source origin, destination
+        case WmfRecord::DibBitBlt: {  // rop, source origin, destination
             QRectF dst = rectYX(p + 8);
             blit(dst, QRectF(s16(r, p + 6), s16(r, p + 4), dst.width(), dst.height()), p + 16);
             break;
         }
         default:  // ESCAPE and the rest: never acted on
             if (report && !wmfDrawsNothing(fn))
-                report->add(unknownRecord(fn));
+                report->add(unknownRecord(uint32_t(fn)));
             break;
         }
     }
@@ -290,12 +310,12 @@ std::optional<QRectF> wmfWindow(ByteView file, uint64_t start)
     uint64_t at = start;
     while (file.has(at, 6)) {
         uint64_t words = file.le32(size_t(at));
-        uint16_t fn = file.le16(size_t(at) + 4);
-        if (words < 3 || !file.has(at, words * 2) || fn == 0)
+        const auto fn = WmfRecord(file.le16(size_t(at) + 4));
+        if (words < 3 || !file.has(at, words * 2) || fn == WmfRecord::Eof)
             break;
-        if (fn == 0x020B && !org)
+        if (fn == WmfRecord::SetWindowOrg && !org)
             org = QPointF(s16(file, at + 8), s16(file, at + 6));
-        if (fn == 0x020C && !ext)
+        if (fn == WmfRecord::SetWindowExt && !ext)
             ext = QPointF(s16(file, at + 8), s16(file, at + 6));
         if (ext && org)
             break;
@@ -311,11 +331,24 @@ std::optional<QRectF> wmfWindow(ByteView file, uint64_t start)
 
 // EMF records that draw nothing here: the header, palettes, colour management, modes the
 // player does not need.
-bool emfDrawsNothing(uint32_t type)
+bool emfDrawsNothing(EmfRecord type)
 {
     switch (type) {
-    case 1: case 13: case 16: case 21: case 23: case 28: case 48: case 49: case 50: case 51: case 52: case 57:
-    case 58: case 98: case 115:
+    case EmfRecord::Header:
+    case EmfRecord::SetBrushOrgEx:
+    case EmfRecord::SetMapperFlags:
+    case EmfRecord::SetStretchBltMode:
+    case EmfRecord::SetColorAdjustment:
+    case EmfRecord::SetMetaRgn:
+    case EmfRecord::SelectPalette:
+    case EmfRecord::CreatePalette:
+    case EmfRecord::SetPaletteEntries:
+    case EmfRecord::ResizePalette:
+    case EmfRecord::RealizePalette:
+    case EmfRecord::SetArcDirection:
+    case EmfRecord::SetMiterLimit:
+    case EmfRecord::SetIcmMode:
+    case EmfRecord::SetLayout:
         return true;
     default: return false;
     }
@@ -332,7 +365,7 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
 
     uint64_t at = 0;
     while (file.has(at, 8)) {
-        uint32_t type = file.le32(size_t(at));
+        const auto type = EmfRecord(file.le32(size_t(at)));
         uint64_t size = file.le32(size_t(at) + 4);
         if (size < 8 || !file.has(at, size))
             break;
@@ -367,81 +400,89 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
                               f32(r, off + 20));
         };
         switch (type) {
-        case 14: return;  // EOF
-        case 9: gdi.setWindowExt(s32(r, 8), s32(r, 12)); break;
-        case 10: gdi.setWindowOrg(s32(r, 8), s32(r, 12)); break;
-        case 11: gdi.setViewportExt(s32(r, 8), s32(r, 12)); break;
-        case 12: gdi.setViewportOrg(s32(r, 8), s32(r, 12)); break;
-        case 31: gdi.scaleViewportExt(s32(r, 8), s32(r, 12), s32(r, 16), s32(r, 20)); break;
-        case 32: gdi.scaleWindowExt(s32(r, 8), s32(r, 12), s32(r, 16), s32(r, 20)); break;
-        case 17: gdi.setMapMode(s32(r, 8)); break;
-        case 18: gdi.setBkMode(s32(r, 8)); break;
-        case 19: gdi.setPolyFillMode(s32(r, 8)); break;
-        case 20: gdi.setRop2(s32(r, 8)); break;
-        case 22: gdi.setTextAlign(s32(r, 8)); break;
-        case 24: gdi.setTextColor(colorRef(r, 8)); break;
-        case 25: gdi.setBkColor(colorRef(r, 8)); break;
-        case 27: gdi.moveTo(pl(8)); break;
-        case 54: gdi.lineTo(pl(8)); break;
-        case 33: gdi.save(); break;
-        case 34: gdi.restore(s32(r, 8)); break;
-        case 35: gdi.setWorldTransform(xform(8)); break;
-        case 36: gdi.modifyWorldTransform(xform(8), s32(r, 32)); break;
-        case 37: {
+        case EmfRecord::Eof: return;
+        case EmfRecord::SetWindowExtEx: gdi.setWindowExt(s32(r, 8), s32(r, 12)); break;
+        case EmfRecord::SetWindowOrgEx: gdi.setWindowOrg(s32(r, 8), s32(r, 12)); break;
+        case EmfRecord::SetViewportExtEx: gdi.setViewportExt(s32(r, 8), s32(r, 12)); break;
+        case EmfRecord::SetViewportOrgEx: gdi.setViewportOrg(s32(r, 8), s32(r, 12)); break;
+        case EmfRecord::ScaleViewportExtEx: gdi.scaleViewportExt(s32(r, 8), s32(r, 12), s32(r, 16), s32(r, 20)); break;
+        case EmfRecord::ScaleWindowExtEx: gdi.scaleWindowExt(s32(r, 8), s32(r, 12), s32(r, 16), s32(r, 20)); break;
+        case EmfRecord::SetMapMode: gdi.setMapMode(MapMode(s32(r, 8))); break;
+        case EmfRecord::SetBkMode: gdi.setBkMode(s32(r, 8)); break;
+        case EmfRecord::SetPolyFillMode: gdi.setPolyFillMode(s32(r, 8)); break;
+        case EmfRecord::SetRop2: gdi.setRop2(s32(r, 8)); break;
+        case EmfRecord::SetTextAlign: gdi.setTextAlign(s32(r, 8)); break;
+        case EmfRecord::SetTextColor: gdi.setTextColor(colorRef(r, 8)); break;
+        case EmfRecord::SetBkColor: gdi.setBkColor(colorRef(r, 8)); break;
+        case EmfRecord::MoveToEx: gdi.moveTo(pl(8)); break;
+        case EmfRecord::LineTo: gdi.lineTo(pl(8)); break;
+        case EmfRecord::SaveDc: gdi.save(); break;
+        case EmfRecord::RestoreDc: gdi.restore(s32(r, 8)); break;
+        case EmfRecord::SetWorldTransform: gdi.setWorldTransform(xform(8)); break;
+        case EmfRecord::ModifyWorldTransform: gdi.modifyWorldTransform(xform(8), s32(r, 32)); break;
+        case EmfRecord::SelectObject: {
             uint32_t h = w32(r, 8);
-            if (h & 0x80000000u)
-                gdi.selectStockObject(h & 0x7FFFFFFFu);
+            if (h & kStockObjectFlag)
+                gdi.selectStockObject(StockObject(h & ~kStockObjectFlag));
             else
                 gdi.selectObject(h);
             break;
         }
-        case 40: gdi.deleteObject(w32(r, 8)); break;
-        case 38: gdi.setObject(w32(r, 8), GdiPen{int(w32(r, 12)), double(s32(r, 16)), colorRef(r, 24)}); break;
-        case 95: gdi.setObject(w32(r, 8), GdiPen{int(w32(r, 28) & 0xF), double(w32(r, 32)), colorRef(r, 40)}); break;
-        case 39: gdi.setObject(w32(r, 8), GdiBrush{int(w32(r, 12)), colorRef(r, 16), int(w32(r, 20)), {}}); break;
-        case 94:  // CREATEDIBPATTERNBRUSHPT
+        case EmfRecord::DeleteObject: gdi.deleteObject(w32(r, 8)); break;
+        case EmfRecord::CreatePen:
+            gdi.setObject(w32(r, 8), GdiPen{int(w32(r, 12)), double(s32(r, 16)), colorRef(r, 24)});
+            break;
+        case EmfRecord::ExtCreatePen:
+            gdi.setObject(w32(r, 8), GdiPen{int(w32(r, 28) & 0xF), double(w32(r, 32)), colorRef(r, 40)});
+            break;
+        case EmfRecord::CreateBrushIndirect:
+            gdi.setObject(w32(r, 8), GdiBrush{int(w32(r, 12)), colorRef(r, 16), int(w32(r, 20)), {}});
+            break;
+        case EmfRecord::CreateDibPatternBrushPt:
             gdi.setObject(w32(r, 8), patternBrush(gdi, dibFrom(r, w32(r, 16), w32(r, 20), w32(r, 24), w32(r, 28))));
             break;
-        case 82: gdi.setObject(w32(r, 8), fontFrom(r, 12, true)); break;
-        case 42: gdi.ellipse(rectl(8)); break;
-        case 43: gdi.rectangle(rectl(8)); break;
-        case 44: gdi.roundRect(rectl(8), s32(r, 24), s32(r, 28)); break;
-        case 45:
-        case 46:
-        case 47: gdi.arc(rectl(8), pl(24), pl(32), type == 45 ? 0 : type == 46 ? 1 : 2); break;
-        case 2: gdi.polyBezier(points(28, w32(r, 24), false), false); break;
-        case 3: gdi.polygon(points(28, w32(r, 24), false)); break;
-        case 4: gdi.polyline(points(28, w32(r, 24), false)); break;
-        case 5: gdi.polyBezier(points(28, w32(r, 24), false), true); break;
-        case 6: gdi.polylineTo(points(28, w32(r, 24), false)); break;
-        case 85: gdi.polyBezier(points(28, w32(r, 24), true), false); break;
-        case 86: gdi.polygon(points(28, w32(r, 24), true)); break;
-        case 87: gdi.polyline(points(28, w32(r, 24), true)); break;
-        case 88: gdi.polyBezier(points(28, w32(r, 24), true), true); break;
-        case 89: gdi.polylineTo(points(28, w32(r, 24), true)); break;
-        case 7:
-        case 90:
-            for (const QPolygonF& poly : polys(type == 90))
+        case EmfRecord::ExtCreateFontIndirectW: gdi.setObject(w32(r, 8), fontFrom(r, 12, true)); break;
+        case EmfRecord::Ellipse: gdi.ellipse(rectl(8)); break;
+        case EmfRecord::Rectangle: gdi.rectangle(rectl(8)); break;
+        case EmfRecord::RoundRect: gdi.roundRect(rectl(8), s32(r, 24), s32(r, 28)); break;
+        case EmfRecord::Arc:
+        case EmfRecord::Chord:
+        case EmfRecord::Pie:
+            gdi.arc(rectl(8), pl(24), pl(32), type == EmfRecord::Arc ? 0 : type == EmfRecord::Chord ? 1 : 2);
+            break;
+        case EmfRecord::PolyBezier: gdi.polyBezier(points(28, w32(r, 24), false), false); break;
+        case EmfRecord::Polygon: gdi.polygon(points(28, w32(r, 24), false)); break;
+        case EmfRecord::Polyline: gdi.polyline(points(28, w32(r, 24), false)); break;
+        case EmfRecord::PolyBezierTo: gdi.polyBezier(points(28, w32(r, 24), false), true); break;
+        case EmfRecord::PolylineTo: gdi.polylineTo(points(28, w32(r, 24), false)); break;
+        case EmfRecord::PolyBezier16: gdi.polyBezier(points(28, w32(r, 24), true), false); break;
+        case EmfRecord::Polygon16: gdi.polygon(points(28, w32(r, 24), true)); break;
+        case EmfRecord::Polyline16: gdi.polyline(points(28, w32(r, 24), true)); break;
+        case EmfRecord::PolyBezierTo16: gdi.polyBezier(points(28, w32(r, 24), true), true); break;
+        case EmfRecord::PolylineTo16: gdi.polylineTo(points(28, w32(r, 24), true)); break;
+        case EmfRecord::PolyPolyline:
+        case EmfRecord::PolyPolyline16:
+            for (const QPolygonF& poly : polys(type == EmfRecord::PolyPolyline16))
                 gdi.polyline(poly);
             break;
-        case 8:
-        case 91: gdi.polyPolygon(polys(type == 91)); break;
-        case 15: gdi.setPixel(pl(8), colorRef(r, 16)); break;
-        case 59: gdi.beginPath(); break;
-        case 60: gdi.endPath(); break;
-        case 61: gdi.closeFigure(); break;
-        case 62: gdi.fillPath(); break;
-        case 63: gdi.strokeAndFillPath(); break;
-        case 64: gdi.strokePath(); break;
-        case 67: gdi.selectClipPath(); break;
-        case 30: gdi.intersectClip(rectl(8)); break;
-        case 29: gdi.excludeClip(rectl(8)); break;
-        case 75:
+        case EmfRecord::PolyPolygon:
+        case EmfRecord::PolyPolygon16: gdi.polyPolygon(polys(type == EmfRecord::PolyPolygon16)); break;
+        case EmfRecord::SetPixelV: gdi.setPixel(pl(8), colorRef(r, 16)); break;
+        case EmfRecord::BeginPath: gdi.beginPath(); break;
+        case EmfRecord::EndPath: gdi.endPath(); break;
+        case EmfRecord::CloseFigure: gdi.closeFigure(); break;
+        case EmfRecord::FillPath: gdi.fillPath(); break;
+        case EmfRecord::StrokeAndFillPath: gdi.strokeAndFillPath(); break;
+        case EmfRecord::StrokePath: gdi.strokePath(); break;
+        case EmfRecord::SelectClipPath: gdi.selectClipPath(); break;
+        case EmfRecord::IntersectClipRect: gdi.intersectClip(rectl(8)); break;
+        case EmfRecord::ExcludeClipRect: gdi.excludeClip(rectl(8)); break;
+        case EmfRecord::ExtSelectClipRgn:
             if (w32(r, 8) == 0 && w32(r, 12) == 5)
                 gdi.resetClip();
             break;
-        case 83:
-        case 84: {
+        case EmfRecord::ExtTextOutA:
+        case EmfRecord::ExtTextOutW: {
             const uint64_t t = 36;  // EMRTEXT
             QPointF ref = pl(t);
             uint32_t n = std::min<uint32_t>(w32(r, t + 8), 1u << 20);
@@ -449,7 +490,7 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
             QRectF rect = rectl(t + 20);
             uint32_t offDx = w32(r, t + 36);
             QString str;
-            if (type == 84) {
+            if (type == EmfRecord::ExtTextOutW) {
                 if (!r.has(offString, uint64_t(n) * 2))
                     break;
                 for (uint32_t i = 0; i < n; ++i)
@@ -468,34 +509,34 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
             gdi.text(ref, str, dx, hasRect ? &rect : nullptr, options & 0x0002, options & 0x0004);
             break;
         }
-        case 81: {  // STRETCHDIBITS
+        case EmfRecord::StretchDibits: {
             QRectF dst(s32(r, 24), s32(r, 28), s32(r, 72), s32(r, 76));
             QRectF src(s32(r, 32), s32(r, 36), s32(r, 40), s32(r, 44));
             drawDib(gdi, dibFrom(r, w32(r, 48), w32(r, 52), w32(r, 56), w32(r, 60)), dst, src);
             break;
         }
-        case 76:
-        case 77: {  // BITBLT, STRETCHBLT
+        case EmfRecord::BitBlt:
+        case EmfRecord::StretchBlt: {
             QRectF dst(s32(r, 24), s32(r, 28), s32(r, 32), s32(r, 36));
             uint32_t ropCode = w32(r, 40);
             uint32_t cbBmi = w32(r, 88);
             if (cbBmi == 0) {
-                if (ropCode == 0xF00021)
+                if (ropCode == rop::PatCopy)
                     gdi.rectangle(dst);  // PATCOPY with the brush; the pen is the caller's
                 break;
             }
-            QRectF src(s32(r, 44), s32(r, 48), type == 77 ? s32(r, 100) : dst.width(),
-                       type == 77 ? s32(r, 104) : dst.height());
+            QRectF src(s32(r, 44), s32(r, 48), type == EmfRecord::StretchBlt ? s32(r, 100) : dst.width(),
+                       type == EmfRecord::StretchBlt ? s32(r, 104) : dst.height());
             drawDib(gdi, dibFrom(r, w32(r, 84), cbBmi, w32(r, 92), w32(r, 96)), dst, src);
             break;
         }
-        case 70:  // GDICOMMENT: EMF+ records within are not played; the EMF records beside them are
+        case EmfRecord::GdiComment:  // EMF+ records within are not played; the EMF records beside them are
             if (report && r.startsWith("EMF+", 4, 12))
                 report->add(QStringLiteral("EMF+ comments ignored"));
             break;
         default:
             if (report && !emfDrawsNothing(type))
-                report->add(unknownRecord(type));
+                report->add(unknownRecord(uint32_t(type)));
             break;
         }
     }
@@ -508,7 +549,7 @@ std::optional<Metafile> Metafile::parse(const QByteArray& input)
     ByteView v(input.constData(), size_t(input.size()));
     Metafile m;
     // EMF: a header record of type 1 with the " EMF" signature.
-    if (v.u32(0) == 1u && v.u32(40) == kEmfSignature) {
+    if (v.u32(0) == uint32_t(EmfRecord::Header) && v.u32(40) == kEmfSignature) {
         QRect frame(QPoint(s32(v, 24), s32(v, 28)), QPoint(s32(v, 32), s32(v, 36)));
         int64_t devX = s32(v, 72), devY = s32(v, 76), mmX = s32(v, 80), mmY = s32(v, 84);
         int64_t w = int64_t(frame.right()) - frame.left(), h = int64_t(frame.bottom()) - frame.top();

@@ -8,8 +8,9 @@
 
 namespace fern {
 
-// The setting as an integer in [lo, hi]; the reader's default when absent, empty, not a whole
-// number or out of range.
+// The setting as an integer in [lo, hi], read the same by every window: a whole decimal
+// number, optionally signed, with blanks around it ignored. The reader's default when absent,
+// empty, of another form or out of range.
 int settingInt(const QString& key, int defaultValue, int lo, int hi);
 
 // The file-type choices that `filters` holds: character 1 is "All", characters 2 to 13 the

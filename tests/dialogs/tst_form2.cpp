@@ -3,6 +3,7 @@
 #include "form2.h"
 #include "palette16.h"
 #include "settingsstore.h"
+#include "settingvalues.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -162,6 +163,38 @@ private slots:
         QVERIFY(!s->Check[1]->isChecked() && !s->Check[2]->isChecked());
         QVERIFY(!s->Check1[0]->isChecked());
         QVERIFY(s->Check1[5]->isChecked());
+    }
+
+    // The dialog reads a stored number as the main window does, so that both show the same
+    // mask colour for any text the store holds.
+    void numbersReadAsEveryWindowReadsThem_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("plain") << "4" << 4;
+        QTest::newRow("blanks around") << " 4 " << 4;
+        QTest::newRow("tab and line end") << "\t4\n" << 4;
+        QTest::newRow("plus sign") << "+4" << 4;
+        QTest::newRow("minus zero") << "-0" << 0;
+        QTest::newRow("zeros past nine characters") << "0000000004" << 4;
+        QTest::newRow("empty") << "" << 13;
+        QTest::newRow("blanks only") << "   " << 13;
+        QTest::newRow("blank inside") << "1 4" << 13;
+        QTest::newRow("sign alone") << "+" << 13;
+        QTest::newRow("negative") << "-4" << 13;
+        QTest::newRow("digits then a letter") << "4x" << 13;
+        QTest::newRow("hexadecimal") << "0x4" << 13;
+        QTest::newRow("past int") << "99999999999" << 13;
+    }
+    void numbersReadAsEveryWindowReadsThem()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        writesetting(QStringLiteral("maskcol"), stored);
+        Form2* s = openSettings();
+        QCOMPARE(s->HScroll1->value(), expected);
+        QCOMPARE(swatch(s->Shape1), palette16(expected));
+        QCOMPARE(settingInt(QStringLiteral("maskcol"), 13, 0, 15), expected);
     }
 
     void allWritesFiltersStartingWithOneAndKeepsTheOtherStates()
