@@ -15,11 +15,12 @@
 #include "pictureprobe.h"
 #include "rasterpictures.h"
 #include "picturewriters.h"
+#include "pngwrite.h"
+#include "rgbaqimage.h"
 #include "surface.h"
 #include "thumbnail.h"
 
 #include <QBuffer>
-#include <spng.h>
 
 #include <cstdlib>
 #include <memory>
@@ -156,41 +157,13 @@ int probe(QStringList files, QTextStream& out, QTextStream& err)
     return status;
 }
 
-// The thumbnail as a PNG stream, by libspng: Qt's image writer would first load every image
-// format plugin installed to ask each whether it writes PNG, which costs more than the
-// thumbnail. Empty when it cannot be made.
+// The thumbnail as a PNG stream, by the same writer as the front end's: Qt's image writer
+// would first load every image format plugin installed to ask each whether it writes PNG,
+// which costs more than the thumbnail. Empty when it cannot be made.
 QByteArray thumbnailPng(const QImage& image)
 {
-    const bool alpha = image.hasAlphaChannel();
-    const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (rows.isNull())
-        return {};
-    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
-    if (!ctx)
-        return {};
-    spng_ihdr ihdr{};
-    ihdr.width = uint32_t(rows.width());
-    ihdr.height = uint32_t(rows.height());
-    ihdr.bit_depth = 8;
-    ihdr.color_type = alpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
-    spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-    if (spng_set_ihdr(ctx.get(), &ihdr) != 0 ||
-        spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE) != 0)
-        return {};
-    const size_t rowBytes = size_t(rows.width()) * (alpha ? 4 : 3);
-    for (int y = 0; y < rows.height(); ++y) {
-        const int status = spng_encode_row(ctx.get(), rows.constScanLine(y), rowBytes);
-        if (status != 0 && !(status == SPNG_EOI && y == rows.height() - 1))
-            return {};
-    }
-    size_t size = 0;
-    int error = 0;
-    void* png = spng_get_png_buffer(ctx.get(), &size, &error);
-    if (!png || error != 0)
-        return {};
-    const QByteArray out(static_cast<const char*>(png), qsizetype(size));
-    std::free(png);
-    return out;
+    const std::string png = encodePng(rgbaOf(image));
+    return QByteArray(png.data(), qsizetype(png.size()));
 }
 
 // A PNG thumbnail for file managers (the freedesktop thumbnailer convention): written whole
