@@ -1,16 +1,12 @@
 #include "filerows.h"
 
-#include "nativenames.h"
-
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace fern {
 
-FileRows::FileRows(const QString& path) : fd_(::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
-{
-}
+FileRows::FileRows(const std::string& nativePath) : fd_(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
 
 FileRows::~FileRows()
 {

@@ -3,16 +3,17 @@
 // bitmap: mapped, each row touched would bring in the page cache's large folio around it, and
 // sampling 256 rows of a 72 MB bitmap would map most of it into the process.
 
-#include "dib.h"
+#include "dibpixels.h"
 
-#include <QString>
 #include <optional>
+#include <string>
 
 namespace fern {
 
 class FileRows {
 public:
-    explicit FileRows(const QString& path);
+    // path in the file system's own bytes (nativeName() of a name the user sees).
+    explicit FileRows(const std::string& nativePath);
     ~FileRows();
     FileRows(const FileRows&) = delete;
     FileRows& operator=(const FileRows&) = delete;

@@ -6,6 +6,7 @@
 #include "filerows.h"
 #include "icoreader.h"
 #include "mappedfile.h"
+#include "nativenames.h"
 #include "rasterpictures.h"
 
 #include <QPainter>
@@ -177,7 +178,7 @@ Picture loadPicture(const QString& path, QSize previewSize, double ppi)
     // A picture made while the file shrank under the reads was made partly of zeros: the
     // file reads as damaged.
     if (previewSize.isValid() && !previewSize.isEmpty() && v.startsWith("BM", 2)) {
-        const FileRows rowFile(path);
+        const FileRows rowFile(nativeName(path).toStdString());
         const std::optional<RowReader> rows = rowFile.reader(14);
         auto p = decodeBmp(v, previewSize, ppi, rows ? &*rows : nullptr);
         file.checkWhole();
@@ -185,7 +186,7 @@ Picture loadPicture(const QString& path, QSize previewSize, double ppi)
             return *p;
     }
     if (previewSize.isValid() && !previewSize.isEmpty() && decodesReduced(v)) {
-        const FileRows rowFile(path);
+        const FileRows rowFile(nativeName(path).toStdString());
         const std::optional<RowReader> rows = rowFile.reader(0);
         auto p = decodeReducedRaster(v, previewSize, ppi, rows ? &*rows : nullptr);
         file.checkWhole();

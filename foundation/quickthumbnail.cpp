@@ -2,6 +2,7 @@
 
 #include "dibheader.h"
 #include "dibpixels.h"
+#include "filerows.h"
 #include "icondirectory.h"
 #include "icongroup.h"
 #include "iconrgba.h"
@@ -12,9 +13,6 @@
 #include "riff.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace fern {
 
@@ -76,41 +74,6 @@ std::optional<RgbaImage> containerIcon(ByteView file, int size, bool& isContaine
     return decodeIconRgba(group->entries[size_t(pick)].image);
 }
 
-// A file's bytes read at offsets, for the rows of a large bitmap: mapped, each row touched
-// would bring in the page cache's large folio around it.
-class Preader {
-public:
-    explicit Preader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-    ~Preader()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Preader(const Preader&) = delete;
-    Preader& operator=(const Preader&) = delete;
-
-    std::optional<RowReader> reader(uint64_t base) const
-    {
-        if (fd_ < 0)
-            return std::nullopt;
-        const int fd = fd_;
-        return RowReader([fd, base](uint64_t offset, size_t length, unsigned char* into) {
-            for (size_t done = 0; done < length;) {
-                const ssize_t n = ::pread(fd, into + done, length - done, off_t(base + offset + done));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    return false;
-                done += size_t(n);
-            }
-            return true;
-        });
-    }
-
-private:
-    int fd_;
-};
-
 // A BMP: averaged as its rows are read when it is at least twice the size, else decoded whole
 // and scaled, as makeThumbnail does.
 std::optional<RgbaImage> bmpThumbnail(const std::string& path, ByteView bytes, int size)
@@ -134,7 +97,7 @@ std::optional<RgbaImage> bmpThumbnail(const std::string& path, ByteView bytes, i
         pixels->decodeAll(whole.view());
         return scaledToFit(whole, size);
     }
-    const Preader file(path);
+    const FileRows file(path);
     const std::optional<RowReader> rows = file.reader(14);
     RgbaImage reduced(RgbaReducer::outputWidth(pixels->width(), factor), RgbaReducer::outputHeight(pixels->height(), factor));
     if (reduced.isNull() || !pixels->boxReduce(factor, reduced.view(), pixels->runLength() || !rows ? nullptr : &*rows))

@@ -13,6 +13,7 @@
 #include "icontries.h"
 #include "icoreader.h"
 #include "mappedfile.h"
+#include "nativenames.h"
 #include "picture.h"
 #include "rasterpictures.h"
 #include "rgbaqimage.h"
@@ -106,7 +107,7 @@ std::optional<QImage> averagedBmp(const QString& path, ByteView bytes, int size)
     const int factor = reductionFactor(full, QSize(size, size));
     if (factor < 2)
         return std::nullopt;
-    const FileRows file(path);
+    const FileRows file(nativeName(path).toStdString());
     const std::optional<RowReader> rows = file.reader(14);
     auto reduced = decodeDibBoxReduced(dib, uint64_t(*offBits) - 14, factor, rows ? &*rows : nullptr);
     if (!reduced)
@@ -153,7 +154,7 @@ QImage makeThumbnail(const QString& path, int size)
     }
     // PNG, WebP and TIFF are reduced as they are read, from the file rather than its mapping.
     if (decodesReduced(bytes)) {
-        const FileRows rowFile(path);
+        const FileRows rowFile(nativeName(path).toStdString());
         const std::optional<RowReader> rows = rowFile.reader(0);
         auto reduced = decodeReducedRaster(bytes, QSize(size, size), 96.0, rows ? &*rows : nullptr);
         file.checkWhole();
