@@ -3,7 +3,7 @@
 #include "bytereader.h"
 
 #include <QPainter>
-#include <array>
+#include <zlib.h>
 
 namespace fern {
 
@@ -23,22 +23,10 @@ void putBe32(QByteArray& out, uint32_t v)
     out.append(char(v));
 }
 
-uint32_t crc32(const QByteArray& bytes)
+// The CRC a PNG chunk ends with: zlib's CRC-32 of its type and data.
+uint32_t chunkCrc(const QByteArray& bytes)
 {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (char b : bytes)
-        c = table[(c ^ uint8_t(b)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return uint32_t(::crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
 void putChunk(QByteArray& out, const char* type, const QByteArray& data)
@@ -47,7 +35,7 @@ void putChunk(QByteArray& out, const char* type, const QByteArray& data)
     QByteArray typed(type, 4);
     typed.append(data);
     out.append(typed);
-    putBe32(out, crc32(typed));
+    putBe32(out, chunkCrc(typed));
 }
 
 constexpr qint64 kMaxChunk = qint64(1) << 31;

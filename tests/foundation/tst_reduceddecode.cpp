@@ -10,12 +10,12 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <zlib.h>
 
 #include <tiffio.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
-#include <array>
 #include <cstring>
 
 using namespace fern;
@@ -59,22 +59,10 @@ QImage palettePattern(int w, int h)
     return img;
 }
 
+// The CRC a PNG chunk ends with: zlib's CRC-32 of its type and data.
 uint32_t crc32Of(const QByteArray& bytes)
 {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (const char ch : bytes)
-        c = table[(c ^ uint8_t(ch)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return uint32_t(::crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
 void putBe32(QByteArray& out, uint32_t v)
