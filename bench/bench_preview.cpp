@@ -7,6 +7,7 @@
 //   paragraphs.
 
 #include "benchsupport.h"
+#include "explorerwindows.h"
 #include "filelistbox.h"
 #include "fixtures.h"
 #include "form1.h"

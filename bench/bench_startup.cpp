@@ -5,6 +5,7 @@
 
 #include "benchsupport.h"
 #include "boundreport.h"
+#include "explorerwindows.h"
 #include "filelistbox.h"
 #include "form1.h"
 #include "nativenames.h"

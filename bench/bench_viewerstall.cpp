@@ -6,6 +6,7 @@
 // The second benchmark zooms the same picture out, which reduces all of its pixels.
 
 #include "benchsupport.h"
+#include "explorerwindows.h"
 #include "filelistbox.h"
 #include "form1.h"
 #include "picturecanvas.h"

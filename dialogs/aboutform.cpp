@@ -7,6 +7,7 @@
 #include "richtextbox.h"
 #include "screenmetrics.h"
 #include "windowframe.h"
+#include "windownames.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -59,7 +60,7 @@ QPixmap aboutPicture()
 
 AboutForm::AboutForm(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("AboutForm"));
+    setObjectName(windowname::about);
     setWindowTitle(QStringLiteral("About Fernscope"));
     makeFixedDialog(this, false);
 

@@ -1,8 +1,9 @@
 #include "dialoggeometry.h"
 
-#include "form1.h"
+#include "mainwindowcontrols.h"
 #include "screenmetrics.h"
 #include "windowframe.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <QLayout>
@@ -52,12 +53,10 @@ QFont browseButtonFont()
     return f;
 }
 
-Form1* loadedMainWindow() { return WindowRegistry::instance().existing<Form1>(QStringLiteral("Form1")); }
-
 void setMainWindowEnabled(bool enabled)
 {
-    if (Form1* form = loadedMainWindow())
-        form->setEnabled(enabled);
+    if (MainWindowControls* form = loadedMainWindowControls())
+        form->mainWidget()->setEnabled(enabled);
 }
 
 void unloadWindow(QWidget* window)

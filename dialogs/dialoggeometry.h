@@ -10,8 +10,6 @@ class QWidget;
 
 namespace fern {
 
-class Form1;
-
 int twipsToPixels(double twips);
 // Left = (screen width - window width) / 2, top likewise, with the outer frame counted
 // once the window system has given the window one.
@@ -25,8 +23,6 @@ QMargins setFixedOuterSize(QWidget* window, double widthTwips, double heightTwip
 QFont dialogFont();
 // Bold 8.25-point "Arial", the face of the "..." browse buttons.
 QFont browseButtonFont();
-// The main window when it is loaded; never loads it.
-Form1* loadedMainWindow();
 void setMainWindowEnabled(bool enabled);
 // Closes and destroys a dialog, through the window registry when it holds it, so that the
 // next access loads it afresh.

@@ -4,15 +4,16 @@
 #include "filemaint.h"
 #include "form2.h"
 #include "setdirfrm.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 namespace fern {
 
 namespace {
 template <typename W>
-void registerLoaded(const char* name)
+void registerLoaded(QLatin1StringView name)
 {
-    WindowRegistry::instance().registerFactory(QString::fromLatin1(name), [] {
+    WindowRegistry::instance().registerFactory(QString(name), [] {
         auto* w = new W;
         w->Form_Load();
         return w;
@@ -22,10 +23,10 @@ void registerLoaded(const char* name)
 
 void registerDialogWindows()
 {
-    registerLoaded<Form2>("Form2");
-    registerLoaded<setdirfrm>("setdirfrm");
-    registerLoaded<AboutForm>("AboutForm");
-    registerLoaded<Filemaint>("Filemaint");
+    registerLoaded<Form2>(windowname::settings);
+    registerLoaded<setdirfrm>(windowname::extractFolder);
+    registerLoaded<AboutForm>(windowname::about);
+    registerLoaded<Filemaint>(windowname::fileMaintenance);
 }
 
 }  // namespace fern

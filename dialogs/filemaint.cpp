@@ -4,14 +4,14 @@
 #include "apperror.h"
 #include "dialoggeometry.h"
 #include "dialogseam.h"
-#include "dirlistbox.h"
 #include "fileactions.h"
 #include "filelistbox.h"
 #include "fileservices.h"
-#include "form1.h"
+#include "mainwindowcontrols.h"
 #include "nativenames.h"
 #include "previewrules.h"
 #include "programstarter.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <algorithm>
@@ -67,7 +67,7 @@ QString AttributeBar::text(int index) const { return panel(index)->text(); }
 
 Filemaint::Filemaint(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Filemaint"));
+    setObjectName(windowname::fileMaintenance);
     setWindowTitle(QStringLiteral("Fernscope - File Maintenance"));
     makeFixedDialog(this, true);
     setFont(dialogFont());
@@ -178,16 +178,16 @@ void Filemaint::Form_Load()
     // 1.
     centreOnScreen(this);
     // 2. The main window's current file, as the list gives it: the bare name.
-    Form1* form = loadedMainWindow();
+    MainWindowControls* form = loadedMainWindowControls();
     // The main window goes in step 3; its folder stays the one bare names are looked up in.
-    listFolder_ = form ? form->file1->path() : currentFolder();
+    listFolder_ = form ? form->listFolder() : currentFolder();
     if (form)
-        listView_ = form->file1->view();
-    Text1[5]->setText(form ? form->file1->fileName() : QString());
+        listView_ = form->listView();
+    Text1[5]->setText(form ? form->listFileName() : QString());
     // 3. The main window closes while the dialog is open. The program ends when its last
     // window closes, so the dialog is up before the main window goes.
     show();
-    WindowRegistry::instance().unload(QStringLiteral("Form1"));
+    WindowRegistry::instance().unload(windowname::mainWindow);
     // 4.
     Option2[0]->setChecked(true);
     Option2_Click(0);
@@ -397,20 +397,19 @@ void Filemaint::runAction(const QString& source, const QString& destination)
 void Filemaint::refreshMainWindowList()
 {
     // The main window is closed while the dialog is open: touching it loads it again, hidden.
-    Form1* form = WindowRegistry::instance().window<Form1>(QStringLiteral("Form1"));
+    MainWindowControls* form = mainWindowControls();
     if (!form)
         return;
     try {
-        form->file1->refresh();
+        form->refreshFileList();
     } catch (const AppError&) {
     }
 }
 
 void Filemaint::showMainWindowNormal()
 {
-    Form1* form = WindowRegistry::instance().window<Form1>(QStringLiteral("Form1"));
-    if (form)
-        form->showNormal();
+    if (MainWindowControls* form = mainWindowControls())
+        form->mainWidget()->showNormal();
 }
 
 void Filemaint::restoreMainWindowList()
@@ -418,15 +417,11 @@ void Filemaint::restoreMainWindowList()
     if (restored_ || listView_.folder.isEmpty())
         return;
     restored_ = true;
-    Form1* form = WindowRegistry::instance().window<Form1>(QStringLiteral("Form1"));
+    MainWindowControls* form = mainWindowControls();
     if (!form)
         return;
     try {
-        // Made anew, the main window starts in the process's folder: back to the one it showed.
-        if (form->file1->path() != listView_.folder)
-            form->Dir1->setPath(listView_.folder);
-        if (form->file1->restoreView(listView_, newName_))
-            form->File1_Click();
+        form->restoreFileList(listView_, newName_);
     } catch (const AppError&) {
         // The folder is gone or unreadable now: the list stays where the start-up put it.
     }

@@ -4,6 +4,7 @@
 
 #include "dialoggeometry.h"
 #include "windowframe.h"
+#include "windownames.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -83,7 +84,7 @@ void Form2::moveEvent(QMoveEvent* event)
 
 Form2::Form2(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(windowname::settings);
     setWindowTitle(QStringLiteral("Settings"));
     makeFixedDialog(this, false);
     setFont(dialogFont());

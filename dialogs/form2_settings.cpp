@@ -6,12 +6,12 @@
 #include "apperror.h"
 #include "dialoggeometry.h"
 #include "dialogseam.h"
-#include "filelistbox.h"
-#include "form1.h"
+#include "mainwindowcontrols.h"
 #include "palette16.h"
 #include "settingsstore.h"
 #include "settingvalues.h"
 #include "storedvalues.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -146,9 +146,9 @@ void Form2::applysettings()
     shown_ = now;
 
     // 5. The main window's mask-colour swatch.
-    Form1* form = loadedMainWindow();
+    MainWindowControls* form = loadedMainWindowControls();
     if (form)
-        fillSwatch(form->Shape1, HScroll1->value());
+        fillSwatch(form->maskSwatch(), HScroll1->value());
 
     // 9. Read back.
     const QString filters = storedFilters();
@@ -168,12 +168,12 @@ void Form2::applysettings()
                           QString(), Text1[5]->text(), Text1[7]->text(), Text1[6]->text(), Text1[8]->text(),
                           Text1[9]->text()});
     } else {
-        form->mnuTools->menuAction()->setVisible(false);
+        form->hideToolsMenu();
     }
 
     // 12. The step reports nothing: a folder that cannot be read now shows an empty list.
     try {
-        form->file1->refresh();
+        form->refreshFileList();
     } catch (const AppError&) {
     }
 }
@@ -200,10 +200,8 @@ void Form2::closeAndEnableMainWindow()
 {
     unloadWindow(this);
     setMainWindowEnabled(true);
-    if (Form1* form = loadedMainWindow()) {
-        form->activateWindow();
-        form->file1->setFocus();
-    }
+    if (MainWindowControls* form = loadedMainWindowControls())
+        form->focusFileList();
 }
 
 void Form2::reject() { Command1_Click(1); }
@@ -268,7 +266,7 @@ void Form2::Command2_Click(int index)
 void Form2::dirlist_Click()
 {
     setEnabled(false);
-    if (QWidget* chooser = WindowRegistry::instance().window(QStringLiteral("setdirfrm")))
+    if (QWidget* chooser = WindowRegistry::instance().window(windowname::extractFolder))
         chooser->show();
 }
 

@@ -10,6 +10,7 @@
 #include "settingsstore.h"
 #include "userfolders.h"
 #include "windowframe.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ namespace fern {
 
 setdirfrm::setdirfrm(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("setdirfrm"));
+    setObjectName(windowname::extractFolder);
     setWindowTitle(QStringLiteral("Set Default Extract-to Folder"));
     makeFixedDialog(this, false);
 
@@ -154,7 +155,7 @@ void setdirfrm::Command1_Click(int index)
 void setdirfrm::closeEvent(QCloseEvent* event)
 {
     // Unload: the Settings dialog is usable again and shows what the store now holds.
-    if (auto* settings = WindowRegistry::instance().existing<Form2>(QStringLiteral("Form2"))) {
+    if (auto* settings = WindowRegistry::instance().existing<Form2>(windowname::settings)) {
         settings->setEnabled(true);
         const QString stored = readsetting(QStringLiteral("extractdir"));
         settings->Text1[16]->setText(stored);

@@ -10,13 +10,14 @@
 #include "iconentrystrip.h"
 #include "imagebox.h"
 #include "imagelist.h"
-#include "nativenames.h"
-#include "surfacebox.h"
-#include "richtextbox.h"
 #include "mainrules.h"
+#include "nativenames.h"
+#include "richtextbox.h"
 #include "screenmetrics.h"
 #include "settingsstore.h"
 #include "statuspanels.h"
+#include "surfacebox.h"
+#include "windownames.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,7 +32,7 @@ namespace fern {
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent), ImageList2(std::make_unique<ImageList>())
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(windowname::mainWindow);
     // Files and folders dragged from a file manager open here, as the command line opens them.
     setAcceptDrops(true);
     setWindowTitle(QString::fromLatin1(kWindowTitle));

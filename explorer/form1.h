@@ -1,11 +1,26 @@
 #pragma once
 // The main window: drives, folders and files side by side, the preview area right of the
 // file list, toolbar, status bar and the Options and Tools menus. Its code is split by
-// concern: form1.cpp builds the controls, form1_startup.cpp holds the load and unload steps
-// and the pattern and Tools rules, form1_layout.cpp the resize step, form1_browse.cpp the
-// browsing reactions and the status bar.
+// concern:
+//   form1.cpp            builds the controls
+//   form1_startup.cpp    the load and unload steps, the pattern and Tools rules
+//   form1_layout.cpp     the resize step
+//   form1_browse.cpp     the browsing reactions and the status bar
+//   form1_preview.cpp    the preview dispatch, the picture preview and the actual-size view
+//   form1_text.cpp       the text and RTF preview and the text viewer
+//   form1_icons.cpp      icon browsing and the sizes strip
+//   form1_extract.cpp    extracting icons and Make Icon
+//   form1_show.cpp       the slide show
+//   form1_anim.cpp       animated cursors
+//   form1_moving.cpp     animated pictures (GIF, WebP of more than one frame)
+//   form1_avi.cpp        AVI clips
+//   form1_programs.cpp   external programs, the Tools menu and the double-click
+//   form1_dialogs.cpp    opening the dialogs, and what they may do to this window
+//   form1_tessel.cpp     opening Tessel Editor
+// The dialogs reach it through MainWindowControls only.
 
 #include "layoutrules.h"
+#include "mainwindowcontrols.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -41,7 +56,7 @@ class Picture;
 class AppError;
 struct ProgramCall;
 
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public MainWindowControls {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -58,9 +73,20 @@ public:
     // half when maximised; left alone while the tool window is minimised or maximised.
     void placeToolWindow();
 
-    void buildpattern(bool allFiles, const std::array<bool, 12>& extensions, const QString& extra);
-    void buildtools(const std::array<QString, 11>& values);
+    void buildpattern(bool allFiles, const std::array<bool, 12>& extensions, const QString& extra) override;
+    void buildtools(const std::array<QString, 11>& values) override;
     void buildtoolsFromSettings();
+
+    // What the dialogs may do (MainWindowControls, form1_dialogs.cpp).
+    QString listFolder() const override;
+    FileListBox::View listView() const override;
+    QString listFileName() const override;
+    void refreshFileList() override;
+    void restoreFileList(const FileListBox::View& view, const QString& current) override;
+    void focusFileList() override;
+    void hideToolsMenu() override;
+    QFrame* maskSwatch() override { return Shape1; }
+    QWidget* mainWidget() override { return this; }
 
     // The preview dispatch and the previewers.
     void File1_Click();

@@ -13,6 +13,7 @@
 #include "surfacebox.h"
 #include "toolwindow.h"
 #include "windowframe.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <QLabel>
@@ -117,7 +118,7 @@ void Form1::layoutNormal()
 void Form1::placeToolWindow()
 {
     // Touching the tool window creates it, hidden, on the first layout.
-    auto* tool = WindowRegistry::instance().window<ToolWindow>(QStringLiteral("picformmdi"));
+    auto* tool = WindowRegistry::instance().window<ToolWindow>(windowname::toolWindow);
     if (!tool || (tool->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
         return;
     const WindowState state = currentState();

@@ -12,14 +12,15 @@
 #include "nativenames.h"
 #include "picture.h"
 #include "previewrules.h"
-#include "richtextbox.h"
 #include "programstarter.h"
+#include "richtextbox.h"
 #include "screenmetrics.h"
 #include "settingvalues.h"
 #include "statuspanels.h"
 #include "surfacebox.h"
 #include "toolwindow.h"
 #include "viewers.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -46,9 +47,9 @@ void viewerErrorBox(const AppError& e)
 }
 }  // namespace
 
-ToolWindow* Form1::toolWindow() { return WindowRegistry::instance().window<ToolWindow>(QStringLiteral("picformmdi")); }
-GraphicViewer* Form1::graphicViewer() { return WindowRegistry::instance().window<GraphicViewer>(QStringLiteral("picform")); }
-TextViewer* Form1::textViewer() { return WindowRegistry::instance().window<TextViewer>(QStringLiteral("txtform")); }
+ToolWindow* Form1::toolWindow() { return WindowRegistry::instance().window<ToolWindow>(windowname::toolWindow); }
+GraphicViewer* Form1::graphicViewer() { return WindowRegistry::instance().window<GraphicViewer>(windowname::graphicViewer); }
+TextViewer* Form1::textViewer() { return WindowRegistry::instance().window<TextViewer>(windowname::textViewer); }
 
 bool Form1::previewOn() const { return action(QStringLiteral("preview"))->isChecked(); }
 
@@ -262,7 +263,7 @@ void Form1::previewpic()
             toolWindow()->bringToFront(viewer);
             return;
         }
-        if (auto* viewer = WindowRegistry::instance().existing(QStringLiteral("picform")); viewer && viewer->isVisible()) {
+        if (auto* viewer = WindowRegistry::instance().existing(windowname::graphicViewer); viewer && viewer->isVisible()) {
             toolWindow()->hide();
             File1_Click();
         }
@@ -278,7 +279,7 @@ void Form1::previewpic()
             menu->setText(QStringLiteral("No &Preview"));
             toolWindow()->bringToFront(textViewer());
         } else {
-            if (auto* tv = WindowRegistry::instance().existing(QStringLiteral("txtform")); tv && tv->isVisible())
+            if (auto* tv = WindowRegistry::instance().existing(windowname::textViewer); tv && tv->isVisible())
                 toolWindow()->hide();
             menu->setText(QStringLiteral("&Preview"));
         }

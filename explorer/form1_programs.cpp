@@ -14,8 +14,9 @@
 #include "settingsstore.h"
 #include "settingvalues.h"
 #include "statuspanels.h"
-#include "viewers.h"
 #include "toolwindow.h"
+#include "viewers.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -58,8 +59,8 @@ void Form1::openIconEditor(bool closeFirst)
 {
     WindowRegistry& registry = WindowRegistry::instance();
     if (closeFirst)
-        registry.unload(QStringLiteral("editform"));  // it may ask about unsaved work first
-    if (QWidget* editor = registry.window(QStringLiteral("editform"))) {
+        registry.unload(windowname::editor);  // it may ask about unsaved work first
+    if (QWidget* editor = registry.window(windowname::editor)) {
         editor->show();
         editor->raise();
         editor->activateWindow();
@@ -150,9 +151,9 @@ void Form1::Toolbar1_ButtonClick(const QString& key)
         }
         action(QStringLiteral("preview"))->setChecked(false);
         WindowRegistry& registry = WindowRegistry::instance();
-        if (QWidget* viewer = registry.existing(QStringLiteral("picform")))
+        if (QWidget* viewer = registry.existing(windowname::graphicViewer))
             viewer->hide();
-        if (QWidget* tool = registry.existing(QStringLiteral("picformmdi")))
+        if (QWidget* tool = registry.existing(windowname::toolWindow))
             tool->hide();
         File1_Click();
     }

@@ -14,6 +14,7 @@
 #include "screenmetrics.h"
 #include "settingsstore.h"
 #include "settingvalues.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ void Form1::Form_Load()
     bool sttessel = readsetting(QStringLiteral("sttessel"), QStringLiteral("0")) == QStringLiteral("1");
     if (sttessel) {
         // The icon editor comes with its own window; when it is built it is shown in front here.
-        if (QWidget* editor = WindowRegistry::instance().window(QStringLiteral("editform"))) {
+        if (QWidget* editor = WindowRegistry::instance().window(windowname::editor)) {
             editor->show();
             editor->activateWindow();
         }
@@ -144,9 +145,9 @@ void Form1::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    const QStringList order = {QStringLiteral("editform"), QStringLiteral("Form2"),   QStringLiteral("setdirfrm"),
-                               QStringLiteral("picform"),  QStringLiteral("txtform"), QStringLiteral("picformmdi"),
-                               QStringLiteral("AboutForm")};
+    const QStringList order = {windowname::editor, windowname::settings,   windowname::extractFolder,
+                               windowname::graphicViewer,  windowname::textViewer, windowname::toolWindow,
+                               windowname::about};
     if (!unloadOthers(order)) {
         event->ignore();
         return;
@@ -157,8 +158,8 @@ void Form1::closeEvent(QCloseEvent* event)
 
 void Form1::mnuFileexit_Click()
 {
-    if (!unloadOthers({QStringLiteral("editform"), QStringLiteral("picform"), QStringLiteral("txtform"),
-                       QStringLiteral("picformmdi"), QStringLiteral("AboutForm")}))
+    if (!unloadOthers({windowname::editor, windowname::graphicViewer, windowname::textViewer,
+                       windowname::toolWindow, windowname::about}))
         return;
     close();
 }

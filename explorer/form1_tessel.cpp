@@ -3,6 +3,7 @@
 
 #include "form1.h"
 
+#include "windownames.h"
 #include "windowregistry.h"
 
 namespace fern {
@@ -10,7 +11,7 @@ namespace fern {
 void Form1::showTesselEditor()
 {
     // Loading the editor minimises this window; an editor already open is only brought up.
-    QWidget* editor = WindowRegistry::instance().window(QStringLiteral("editform"));
+    QWidget* editor = WindowRegistry::instance().window(windowname::editor);
     if (!editor)
         return;
     editor->showNormal();

@@ -4,8 +4,8 @@
 #include "form1.h"
 
 #include "apperror.h"
-#include "fileservices.h"
 #include "filelistbox.h"
+#include "fileservices.h"
 #include "nativenames.h"
 #include "previewrules.h"
 #include "richtextbox.h"
@@ -15,6 +15,7 @@
 #include "toolwindow.h"
 #include "viewers.h"
 #include "windowframe.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <QFileInfo>
@@ -86,7 +87,7 @@ void Form1::load_txtfile()
         text3->setBoxFont(true, 10);
         text3->show();
         text3->setText(QStringLiteral("\nUnable to access file\n") + e.description());
-        auto* tool = WindowRegistry::instance().existing(QStringLiteral("picformmdi"));
+        auto* tool = WindowRegistry::instance().existing(windowname::toolWindow);
         if (previewOn() && tool && tool->isVisible()) {
             TextViewer* tv = textViewer();
             tv->box()->setText(text3->text());

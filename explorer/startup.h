@@ -1,6 +1,6 @@
 #pragma once
-// Starting the program: the explorer's windows are registered, then the main window is
-// loaded and shown in the state its load step chose. main and the tests both start here.
+// Starting the program once the windows are registered (explorerwindows.h): the main window
+// is loaded and shown in the state its load step chose. main and the tests both start here.
 
 #include <QString>
 
@@ -8,7 +8,6 @@ namespace fern {
 
 class Form1;
 
-void registerExplorerWindows();
 // Loads and shows the main window (again, when it was closed); returns it.
 Form1* showMainWindow();
 // The same started in folder (empty: the process's current folder), with file, when the

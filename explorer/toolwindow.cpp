@@ -3,6 +3,7 @@
 #include "form1.h"
 #include "viewers.h"
 #include "windowframe.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -15,7 +16,7 @@ namespace fern {
 
 ToolWindow::ToolWindow(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(this))
 {
-    setObjectName(QStringLiteral("picformmdi"));
+    setObjectName(windowname::toolWindow);
     setWindowTitle(QStringLiteral("Fernscope - Tool Window"));
     area_->setBackground(palette().brush(QPalette::Dark));
     // A viewer larger than the area (a big picture at its own size) is scrolled to, rather
@@ -53,7 +54,7 @@ void ToolWindow::moveEvent(QMoveEvent* event)
     QMainWindow::moveEvent(event);
     // Framed now, with another frame than the placement assumed: the main window places it again.
     if (isVisible() && windowFrameMargins(this) != placedWith_) {
-        if (auto* form = WindowRegistry::instance().existing<Form1>(QStringLiteral("Form1")))
+        if (auto* form = WindowRegistry::instance().existing<Form1>(windowname::mainWindow))
             form->placeToolWindow();
     }
 }
@@ -61,7 +62,7 @@ void ToolWindow::moveEvent(QMoveEvent* event)
 void ToolWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the tool window turns the actual-size view off.
-    if (auto* form = WindowRegistry::instance().existing<Form1>(QStringLiteral("Form1"))) {
+    if (auto* form = WindowRegistry::instance().existing<Form1>(windowname::mainWindow)) {
         form->action(QStringLiteral("mnuFilepreview"))->setText(QStringLiteral("&Preview"));
         form->action(QStringLiteral("preview"))->setChecked(false);
     }

@@ -6,6 +6,7 @@
 #include "picturemenu.h"
 #include "richtextbox.h"
 #include "screenmetrics.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <QMenu>
@@ -22,7 +23,7 @@ namespace fern {
 
 void viewerClicked()
 {
-    auto* form = WindowRegistry::instance().existing<Form1>(QStringLiteral("Form1"));
+    auto* form = WindowRegistry::instance().existing<Form1>(windowname::mainWindow);
     if (form && form->autoBtn->text() != QStringLiteral("Auto"))
         form->file1->setFocus();
 }
@@ -30,7 +31,7 @@ void viewerClicked()
 GraphicViewer::GraphicViewer(QWidget* parent)
     : QMdiSubWindow(parent), surface_(QSize(64, 64)), canvas_(new PictureCanvas(&surface_, this))
 {
-    setObjectName(QStringLiteral("picform"));
+    setObjectName(windowname::graphicViewer);
     setWindowTitle(QStringLiteral("Graphic Viewer"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     canvas_->setObjectName(QStringLiteral("picform.canvas"));
@@ -150,7 +151,7 @@ void GraphicViewer::showZoomInCaption()
 
 TextViewer::TextViewer(QWidget* parent) : QMdiSubWindow(parent)
 {
-    setObjectName(QStringLiteral("txtform"));
+    setObjectName(windowname::textViewer);
     setWindowTitle(QStringLiteral("Text Viewer"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     box_ = new RichTextBox(this);

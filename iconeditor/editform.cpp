@@ -1,10 +1,11 @@
 #include "editform.h"
 
+#include "bufferrops.h"
 #include "editoricons.h"
 #include "editorrules.h"
 #include "picturearea.h"
 #include "screenmetrics.h"
-#include "bufferrops.h"
+#include "windownames.h"
 
 #include <QAction>
 #include <QFont>
@@ -54,7 +55,7 @@ QScrollBar* colourBar(QWidget* parent, const char* name)
 EditForm::EditForm(QWidget* parent)
     : QMainWindow(parent), session(model, state), magnifier_(QSize(kMagnifier, kMagnifier))
 {
-    setObjectName(QStringLiteral("editform"));
+    setObjectName(windowname::editor);
     setWindowTitle(QStringLiteral("Tessel Editor [New Image]"));
     // A fixed border that can be minimised but not maximised.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint

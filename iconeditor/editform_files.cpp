@@ -15,6 +15,7 @@
 #include "picturewriters.h"
 #include "screenmetrics.h"
 #include "userfolders.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -208,7 +209,7 @@ void EditForm::refreshMainFileList()
 {
     // The main window's own Refresh command re-reads its file list (and reports a folder
     // that can no longer be read); an editor without a main window has nothing to refresh.
-    QWidget* main = WindowRegistry::instance().existing(QStringLiteral("Form1"));
+    QWidget* main = WindowRegistry::instance().existing(windowname::mainWindow);
     if (auto* refresh = main ? main->findChild<QAction*>(QStringLiteral("mnuFileRefresh")) : nullptr)
         refresh->trigger();
 }

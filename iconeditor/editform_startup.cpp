@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "windownames.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -58,7 +59,7 @@ void EditForm::Form_Load()
     applyDesignSize();
 
     // 8. The main window steps aside while the editor is up.
-    if (QWidget* main = WindowRegistry::instance().existing(QStringLiteral("Form1"))) {
+    if (QWidget* main = WindowRegistry::instance().existing(windowname::mainWindow)) {
         if (main->isVisible())
             main->showMinimized();
         else
@@ -86,7 +87,7 @@ void EditForm::applyDesignSize()
 
 void EditForm::takeMainWindowPicture()
 {
-    QWidget* main = WindowRegistry::instance().existing(QStringLiteral("Form1"));
+    QWidget* main = WindowRegistry::instance().existing(windowname::mainWindow);
     auto* box = main ? main->findChild<QFrame*>(QStringLiteral("dllpicbox")) : nullptr;
     if (!box || !box->isVisible()) {
         model.redrawpic();
@@ -106,7 +107,7 @@ void EditForm::mnuFernscope_Click()
 {
     // The main window comes back in its normal state, loaded again if it had been closed;
     // the editor stays open.
-    QWidget* main = WindowRegistry::instance().window(QStringLiteral("Form1"));
+    QWidget* main = WindowRegistry::instance().window(windowname::mainWindow);
     if (!main)
         return;
     main->showNormal();

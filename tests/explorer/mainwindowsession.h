@@ -5,6 +5,7 @@
 
 #include "dialogseam.h"
 #include "drives.h"
+#include "explorerwindows.h"
 #include "filelistbox.h"
 #include "form1.h"
 #include "scripteddialogs.h"

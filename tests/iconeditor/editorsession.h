@@ -4,7 +4,7 @@
 // canvas cells.
 
 #include "editform.h"
-#include "editorstartup.h"
+#include "editorwindows.h"
 #include "picturearea.h"
 #include "scripteddialogs.h"
 #include "testenv.h"

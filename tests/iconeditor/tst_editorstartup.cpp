@@ -3,7 +3,7 @@
 
 #include "../explorer/mainwindowsession.h"
 #include "editform.h"
-#include "editorstartup.h"
+#include "editorwindows.h"
 #include "fixtures.h"
 #include "surfacebox.h"
 

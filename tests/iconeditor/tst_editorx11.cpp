@@ -9,7 +9,7 @@
 #include "../explorer/mainwindowsession.h"
 #include "editform.h"
 #include "editorlayout.h"
-#include "editorstartup.h"
+#include "editorwindows.h"
 #include "fixtures.h"
 #include "picturearea.h"
 #include "screenmetrics.h"

@@ -1,13 +1,14 @@
-#include "editorstartup.h"
+#include "editorwindows.h"
 
 #include "editform.h"
+#include "windownames.h"
 #include "windowregistry.h"
 
 namespace fern {
 
 void registerEditorWindows()
 {
-    WindowRegistry::instance().registerFactory(QStringLiteral("editform"), [] {
+    WindowRegistry::instance().registerFactory(windowname::editor, [] {
         auto* form = new editor::EditForm;
         form->Form_Load();
         return form;
