@@ -17,6 +17,12 @@
 #elif FUZZ_READER == 7
 #include "rtfreader.h"
 #include <QTextDocument>
+#elif FUZZ_READER == 8
+#include "apperror.h"
+#include "rasterpictures.h"
+#include "thumbnail.h"
+#elif FUZZ_READER == 9
+#include "quickthumbnail.h"
 #endif
 
 #include <QGuiApplication>
@@ -26,7 +32,9 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fern;
 
@@ -62,6 +70,37 @@ void placeOutputInTheBuildFolder(int* argc, char*** argv)
     *argc = int(args.size()) - 1;
     *argv = args.data();
 }
+
+#if FUZZ_READER == 8 || FUZZ_READER == 9
+// The front ends read files, not bytes: each input is written to a file of this process's own
+// in the build folder (several runs may share it), replaced for every input and removed at exit.
+struct InputFile {
+    std::string path;
+    InputFile()
+    {
+        ::mkdir(FUZZ_BUILD_DIR "/scratch", 0755);
+        path = std::string(FUZZ_BUILD_DIR "/scratch/input-") + std::to_string(::getpid());
+    }
+    ~InputFile() { ::unlink(path.c_str()); }
+};
+
+std::string inputFile(const uint8_t* data, size_t size)
+{
+    static const InputFile file;
+    const std::string& path = file.path;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        std::abort();
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0)
+            std::abort();
+        done += size_t(n);
+    }
+    ::close(fd);
+    return path;
+}
+#endif
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -153,6 +192,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         decode(v, QSize(40, 40), nullptr);
         decode(v, QSize(7, 300), &reader);
     }
+    // And as the thumbnailer and the preview take such a file, from the file, at small sizes.
+    // Other kinds are left to their own targets: here they would be decoded whole.
+    if (decodesReduced(v)) {
+        const QString path = QString::fromStdString(inputFile(data, size));
+        try {
+            makeThumbnail(path, 32);
+        } catch (const AppError&) {
+        }
+        try {
+            loadPicture(path, QSize(48, 36)).render(QSize(16, 16), 0);
+        } catch (const AppError&) {
+        }
+    }
+#elif FUZZ_READER == 9  // the Qt-free thumbnail front end: icons, cursors, libraries, BMP, JPEG
+    const std::string path = inputFile(data, size);
+    quickThumbnail(path, 32);
+    quickThumbnail(path, 5);
 #endif
     return 0;
 }

@@ -1,6 +1,7 @@
 // Writes a starting corpus for each fuzz target: the fixtures the tests use, so that the
 // fuzzers begin from valid files of every form rather than from nothing.
-//   fuzz_seeds DIR   ->  DIR/dib, DIR/ico, DIR/ani, DIR/exe, DIR/metafile, DIR/svg, DIR/rtf, DIR/reduced
+//   fuzz_seeds DIR   ->  DIR/dib, DIR/ico, DIR/ani, DIR/exe, DIR/metafile, DIR/svg, DIR/rtf, DIR/reduced,
+//                        DIR/quick
 
 #include "fixtures.h"
 #include "formatfixtures.h"
@@ -9,10 +10,163 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <png.h>
+#include <tiffio.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
+#include <vector>
 
 using namespace fern::test;
+
+namespace {
+
+// The forms Qt does not write, each by its own library: the reduced decoders read every row
+// layout these have (Adam7 passes, tiles, animation frames), and a fuzzer seldom finds one
+// by mutating the others.
+
+// An Adam7-interlaced PNG of 8-bit RGBA, or of 16-bit RGB when deep.
+QByteArray interlacedPng(const QImage& source, bool deep)
+{
+    const QImage img = source.convertToFormat(QImage::Format_RGBA8888);
+    QByteArray out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out, [](png_structp p, png_bytep data, size_t n) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), qsizetype(n));
+        },
+        nullptr);
+    const int w = img.width(), h = img.height(), channels = deep ? 3 : 4, depth = deep ? 16 : 8;
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, deep ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::vector<png_byte>> rows(size_t(h), std::vector<png_byte>(size_t(w * channels * depth / 8)));
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = img.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const png_byte v = line[x * 4 + c];
+                if (deep) {
+                    rows[size_t(y)][size_t((x * channels + c) * 2)] = v;
+                    rows[size_t(y)][size_t((x * channels + c) * 2 + 1)] = png_byte(x * 7 + y);
+                } else {
+                    rows[size_t(y)][size_t(x * channels + c)] = v;
+                }
+            }
+        pointers.push_back(rows[size_t(y)].data());
+    }
+    png_set_interlace_handling(png);
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// A TIFF of 8-bit RGB, deflated, in strips of a few rows or in 16 x 16 tiles.
+QByteArray tiffOf(const QImage& source, bool tiled)
+{
+    const QImage img = source.convertToFormat(QImage::Format_RGB888);
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath("t.tif").toLocal8Bit();
+    TIFF* t = TIFFOpen(path.constData(), "w");
+    if (!t)
+        return {};
+    const uint32_t w = uint32_t(img.width()), h = uint32_t(img.height());
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    if (tiled) {
+        const uint32_t side = 16;
+        TIFFSetField(t, TIFFTAG_TILEWIDTH, side);
+        TIFFSetField(t, TIFFTAG_TILELENGTH, side);
+        std::vector<uint8_t> tile(side * side * 3);
+        for (uint32_t ty = 0; ty < h; ty += side)
+            for (uint32_t tx = 0; tx < w; tx += side) {
+                for (uint32_t y = 0; y < side; ++y)
+                    for (uint32_t x = 0; x < side; ++x)
+                        for (uint32_t c = 0; c < 3; ++c)
+                            tile[(y * side + x) * 3 + c] =
+                                tx + x < w && ty + y < h ? img.constScanLine(int(ty + y))[(tx + x) * 3 + c] : 0;
+                TIFFWriteTile(t, tile.data(), tx, ty, 0, 0);
+            }
+    } else {
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 5);
+        for (uint32_t y = 0; y < h; ++y)
+            TIFFWriteScanline(t, const_cast<uchar*>(img.constScanLine(int(y))), y, 0);
+    }
+    TIFFClose(t);
+    QFile f(QString::fromLocal8Bit(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray losslessWebp(const QImage& source)
+{
+    const QImage img = source.convertToFormat(QImage::Format_RGBA8888);
+    uint8_t* data = nullptr;
+    const size_t n = WebPEncodeLosslessRGBA(img.constBits(), img.width(), img.height(), int(img.bytesPerLine()), &data);
+    const QByteArray out(reinterpret_cast<const char*>(data), qsizetype(n));
+    WebPFree(data);
+    return out;
+}
+
+// An animation of two frames, the second lossy.
+QByteArray animatedWebp(const QImage& first, const QImage& second)
+{
+    WebPAnimEncoderOptions options;
+    WebPAnimEncoderOptionsInit(&options);
+    WebPAnimEncoder* encoder = WebPAnimEncoderNew(first.width(), first.height(), &options);
+    int timestamp = 0;
+    for (const QImage& frame : {first, second}) {
+        const QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
+        WebPConfig config;
+        WebPConfigInit(&config);
+        config.lossless = timestamp == 0;
+        WebPPicture picture;
+        WebPPictureInit(&picture);
+        picture.use_argb = 1;
+        picture.width = argb.width();
+        picture.height = argb.height();
+        WebPPictureImportBGRA(&picture, argb.constBits(), int(argb.bytesPerLine()));
+        WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
+        WebPPictureFree(&picture);
+        timestamp += 100;
+    }
+    WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
+    WebPData data;
+    WebPDataInit(&data);
+    WebPAnimEncoderAssemble(encoder, &data);
+    const QByteArray out(reinterpret_cast<const char*>(data.bytes), qsizetype(data.size));
+    WebPDataClear(&data);
+    WebPAnimEncoderDelete(encoder);
+    return out;
+}
+
+QByteArray jpegOf(const QImage& img, bool progressive)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(70);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(img);
+    return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,11 +182,18 @@ int main(int argc, char** argv)
         img.save(&buffer, "PNG");
         return out;
     };
-    auto seed = [&](const char* target, const QByteArray& bytes) {
+    auto seedOne = [&](const char* target, const QByteArray& bytes) {
         root.mkpath(QString::fromLatin1(target));
         QFile f(root.filePath(QStringLiteral("%1/seed%2").arg(QLatin1String(target)).arg(n++)));
         if (f.open(QIODevice::WriteOnly))
             f.write(bytes);
+    };
+    // The Qt-free thumbnail front end reads icons, cursors, libraries and BMP files too.
+    auto seed = [&](const char* target, const QByteArray& bytes) {
+        seedOne(target, bytes);
+        for (const char* alsoQuick : {"dib", "ico", "ani", "exe"})
+            if (qstrcmp(target, alsoQuick) == 0)
+                seedOne("quick", bytes);
     };
     const QImage img = patternImage(13, 7);
     for (int depth : {1, 4, 8, 16, 24, 32})
@@ -67,6 +228,28 @@ int main(int argc, char** argv)
                                      + QString::fromLatin1(pngOf(solidImage(2, 2, qRgb(1, 2, 3))).toBase64()) + "'/>"));
     for (const char* format : {"png", "webp", "tiff"})
         seed("reduced", encodeWithQt(img, format, 80));
+    // Larger than the sizes the fuzz target asks for, so that each is reduced while it is read.
+    const QImage photo = patternImage(70, 45);
+    QImage paletted = photo.convertToFormat(QImage::Format_Indexed8);
+    seed("reduced", encodeWithQt(paletted, "png"));
+    QVector<QRgb> clearFirst = paletted.colorTable();
+    clearFirst[0] = qRgba(0, 0, 0, 0);
+    paletted.setColorTable(clearFirst);
+    seed("reduced", encodeWithQt(paletted, "png"));  // with a tRNS chunk
+    seed("reduced", encodeWithQt(photo.convertToFormat(QImage::Format_Grayscale8), "png"));
+    seed("reduced", encodeWithQt(photo.convertToFormat(QImage::Format_RGBA64), "png"));
+    seed("reduced", interlacedPng(photo, false));
+    seed("reduced", interlacedPng(photo, true));
+    seed("reduced", encodeWithQt(photo, "webp", 60));
+    seed("reduced", losslessWebp(photo));
+    seed("reduced", animatedWebp(photo, patternImage(70, 45).mirrored()));
+    seed("reduced", tiffOf(photo, false));
+    seed("reduced", tiffOf(photo, true));
+    seed("quick", jpegOf(photo, false));
+    seed("quick", jpegOf(photo, true));
+    seed("quick", jpegOf(photo.convertToFormat(QImage::Format_Grayscale8), false));
+    seed("quick", makeBmp(photo, 24));
+    seed("quick", makeBmp(photo.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_ARGB32), 8, DibForm::Rle));
     seed("rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
                 "\\f0\\fs24 Plain \\b bold\\b0  \\cf1 red\\cf0 \\u8364? \\'e9\\par"
                 "\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row}");
