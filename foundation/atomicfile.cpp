@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "nativenames.h"
+#include "posixfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,12 +46,10 @@ QByteArray followLinks(QByteArray path)
 // folder cannot be opened to be flushed.
 int syncFolder(const QByteArray& folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen())
         return -1;
-    const int e = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return e;
+    return ::fsync(fd.get()) == 0 ? 0 : errno;
 }
 
 // Writes out everything of the file system that holds the first of paths that can be
@@ -128,18 +127,8 @@ Temporary writeTemporary(const QString& path, const QByteArray& bytes, bool flus
         ::unlink(pattern.constData());
         throw errorFromErrno(e);
     };
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        p += n;
-        left -= n;
-    }
+    if (const int e = writeAll(fd, bytes.constData(), size_t(bytes.size())))
+        fail(e);
     carryOver(fd, exists ? &st : nullptr);
     if (flush && ::fsync(fd) != 0)
         fail(errno);

@@ -1,5 +1,7 @@
 #include "wholefile.h"
 
+#include "posixfile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -12,12 +14,10 @@ namespace {
 
 int syncFolder(const std::string& folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen())
         return errno;
-    const int e = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return e;
+    return ::fsync(fd.get()) == 0 ? 0 : errno;
 }
 
 // The new file takes the replaced one's group and permissions, or what the umask allows.
@@ -62,14 +62,8 @@ int writeWholeFile(const std::string& path, const std::string& bytes)
         ::unlink(temp.c_str());
         return e;
     };
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail(errno);
-        done += size_t(n);
-    }
+    if (const int e = writeAll(fd, bytes.data(), bytes.size()))
+        return fail(e);
     carryOver(fd, regular ? &st : nullptr);
     if (::fsync(fd) != 0)
         return fail(errno);
