@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "nativenames.h"
 #include "nativepaths.h"
+#include "posixfile.h"
 #include "trash.h"
 
 #include <QDir>
@@ -18,53 +19,13 @@ namespace fern {
 namespace {
 [[noreturn]] void fail(int errnoValue) { throw errorFromErrno(errnoValue); }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closing can report a write that failed late (on network file systems, for one).
-    void close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0)
-            fail(errno);
-    }
-
-private:
-    int fd_;
-};
-
-void writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        data += n;
-        size -= size_t(n);
-    }
-}
-
 // Makes a rename or an unlink in the folder durable; a folder that refuses is no failure of
 // the operation itself.
 void syncFolder(const QByteArray& folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const FileDescriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.isOpen())
+        ::fsync(fd.get());
 }
 
 // Whether the file that is about to be replaced may be: a folder or a special file never,
@@ -87,7 +48,7 @@ bool checkReplaceable(const QByteArray& target)
 
 void copyOnto(const QByteArray& source, const QByteArray& target)
 {
-    Descriptor in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         fail(errno);
     struct stat st {};
@@ -103,7 +64,7 @@ void copyOnto(const QByteArray& source, const QByteArray& target)
     checkReplaceable(target);
 
     QByteArray temporary = joinPath(folder, QByteArrayLiteral(".fernscope-copy-XXXXXX"));
-    Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0)
         fail(errno);
     bool placed = false;
@@ -114,15 +75,13 @@ void copyOnto(const QByteArray& source, const QByteArray& target)
 
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     for (;;) {
-        const ssize_t n = ::read(in.get(), buffer.data(), size_t(buffer.size()));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = readSome(in.get(), buffer.data(), size_t(buffer.size()));
+        if (n < 0)
             fail(errno);
-        }
         if (n == 0)
             break;
-        writeAll(out.get(), buffer.constData(), size_t(n));
+        if (const int e = writeAll(out.get(), buffer.constData(), size_t(n)))
+            fail(e);
     }
     // The copy carries the source's permissions (never its set-id bits) and time.
     if (::fchmod(out.get(), st.st_mode & 0777) != 0)
@@ -131,7 +90,9 @@ void copyOnto(const QByteArray& source, const QByteArray& target)
     ::futimens(out.get(), times);
     if (::fsync(out.get()) != 0)
         fail(errno);
-    out.close();
+    // Closing can report a write that failed late (on network file systems, for one).
+    if (const int e = out.close())
+        fail(e);
     if (::rename(temporary.constData(), target.constData()) != 0)
         fail(errno);
     placed = true;

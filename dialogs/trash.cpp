@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "nativenames.h"
 #include "nativepaths.h"
+#include "posixfile.h"
 
 #include <QList>
 #include <cerrno>
@@ -104,17 +105,8 @@ QList<TrashPlace> trashesFor(const QByteArray& folder, dev_t device)
 // 0 when the whole note is written and on disk, else the errno of the failure.
 int writeNote(int fd, const QByteArray& note)
 {
-    qsizetype done = 0;
-    while (done < note.size()) {
-        const ssize_t n = ::write(fd, note.constData() + done, size_t(note.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;
-        done += n;
-    }
+    if (const int e = writeAll(fd, note.constData(), size_t(note.size())))
+        return e;
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
@@ -146,15 +138,15 @@ Placing placeInTrash(const QByteArray& file, const QByteArray& absolute, const T
         // The note, made exclusively, reserves the name; then the file takes it.
         const QByteArray name = n == 1 ? base : base + '.' + QByteArray::number(n);
         const QByteArray notePath = joinPath(info, name + ".trashinfo");
-        const int fd = ::open(notePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        FileDescriptor fd(::open(notePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!fd.isOpen()) {
             if (errno == EEXIST)
                 continue;
             return Placing::CannotTake;
         }
-        int why = writeNote(fd, note);
-        if (::close(fd) != 0 && why == 0)
-            why = errno;
+        int why = writeNote(fd.get(), note);
+        if (const int closed = fd.close(); closed != 0 && why == 0)
+            why = closed;
         if (why != 0) {
             // A trashed file without its note could never be put back: nothing is moved.
             ::unlink(notePath.constData());

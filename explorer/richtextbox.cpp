@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "nativenames.h"
+#include "posixfile.h"
 #include "rtfreader.h"
 
 #include <QFile>
@@ -26,22 +27,16 @@ QByteArray readWholeFile(const QString& path)
 {
     // Opened without waiting (a FIFO would hold the open until a writer came), then taken only
     // when it is a regular file: a device or pipe would never end or block the window.
-    const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            throw AppError(err::FileNotFound);
-        throw AppError(errno == EACCES || errno == EPERM ? err::PermissionDenied : err::PathFileAccess);
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw AppError(err::PathFileAccess);
+    // Of the reasons a name does not open, only a missing file and a refusal are told apart.
+    RegularFile file = openRegularNonBlocking(nativeName(path).constData());
+    if (file.error) {
+        const bool told = !file.opened && (file.error == err::FileNotFound || file.error == err::PermissionDenied);
+        throw AppError(told ? file.error : err::PathFileAccess);
     }
     QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!f.open(file.file.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         throw AppError(err::PathFileAccess);
-    }
+    file.file.release();  // the QFile closes it now
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw AppError(err::DeviceIO);

@@ -1,34 +1,18 @@
 #include "filerows.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace fern {
 
 FileRows::FileRows(const std::string& nativePath) : fd_(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
 
-FileRows::~FileRows()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
 std::optional<RowReader> FileRows::reader(uint64_t base) const
 {
-    if (fd_ < 0)
+    if (!fd_.isOpen())
         return std::nullopt;
-    const int fd = fd_;
+    const int fd = fd_.get();
     return RowReader([fd, base](uint64_t offset, size_t length, unsigned char* into) {
-        for (size_t done = 0; done < length;) {
-            const ssize_t n = ::pread(fd, into + done, length - done, off_t(base + offset + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += size_t(n);
-        }
-        return true;
+        return readAt(fd, base + offset, into, length);
     });
 }
 

@@ -4,6 +4,7 @@
 // sampling 256 rows of a 72 MB bitmap would map most of it into the process.
 
 #include "dibpixels.h"
+#include "posixfile.h"
 
 #include <optional>
 #include <string>
@@ -14,7 +15,6 @@ class FileRows {
 public:
     // path in the file system's own bytes (nativeName() of a name the user sees).
     explicit FileRows(const std::string& nativePath);
-    ~FileRows();
     FileRows(const FileRows&) = delete;
     FileRows& operator=(const FileRows&) = delete;
 
@@ -23,7 +23,7 @@ public:
     std::optional<RowReader> reader(uint64_t base) const;
 
 private:
-    int fd_;
+    FileDescriptor fd_;
 };
 
 }  // namespace fern

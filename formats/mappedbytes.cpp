@@ -1,6 +1,7 @@
 #include "mappedbytes.h"
 
 #include "errornumbers.h"
+#include "posixfile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -95,47 +96,21 @@ void withdraw(int slot)
     mappings[slot].taken.store(false, std::memory_order_release);
 }
 
-// The whole file read into memory; false when it could not be read whole.
-bool readWhole(int fd, size_t size, std::string& into)
-{
-    into.resize(size);
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = ::pread(fd, into.data() + done, size - done, off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 MappedBytes::MappedBytes(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        throw FileFailure{classicErrorFromErrno(errno)};
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        int e = errno;
-        ::close(fd);
-        throw FileFailure{classicErrorFromErrno(e)};
-    }
     // Only regular files: a FIFO or device would block or never end.
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw FileFailure{err::PathFileAccess};
-    }
-    size_ = size_t(st.st_size);
+    const RegularFile file = openRegularNonBlocking(path.c_str());
+    if (file.error)
+        throw FileFailure{file.error};
+    const int fd = file.file.get();
+    size_ = size_t(file.size);
     if (size_ > 0) {
         map_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
         if (map_ == MAP_FAILED) {
-            int e = errno;
             map_ = nullptr;
-            ::close(fd);
-            throw FileFailure{classicErrorFromErrno(e)};
+            throw FileFailure{classicErrorFromErrno(errno)};
         }
         slot_ = publish(map_, size_);
         if (slot_ < 0) {
@@ -143,16 +118,14 @@ MappedBytes::MappedBytes(const std::string& path)
             // fault (a file that shrank meanwhile reads as damaged).
             ::munmap(map_, size_);
             map_ = nullptr;
-            if (!readWhole(fd, size_, copy_)) {
-                ::close(fd);
+            copy_.resize(size_);
+            if (!readAt(fd, 0, copy_.data(), size_))
                 throw FileFailure{err::InvalidPicture};
-            }
             view_ = ByteView(reinterpret_cast<const unsigned char*>(copy_.data()), size_);
         } else {
             view_ = ByteView(static_cast<const unsigned char*>(map_), size_);
         }
     }
-    ::close(fd);
 }
 
 MappedBytes::~MappedBytes()

@@ -1,5 +1,7 @@
 #include "pagedfile.h"
 
+#include "posixfile.h"
+
 #include <cstring>
 #include <unistd.h>
 
@@ -15,15 +17,10 @@ const unsigned char* PagedFile::page(uint64_t index) const
         pages_.erase(pages_.begin());
     pages_.emplace_back(index, std::array<unsigned char, kPage>{});
     auto& bytes = pages_.back().second;
-    size_t want = size_t(std::min<uint64_t>(kPage, size_ - index * kPage));
-    size_t got = 0;
-    while (got < want) {
-        ssize_t n = ::pread(fd_, bytes.data() + got, want - got, off_t(index * kPage + got));
-        if (n <= 0) {
-            pages_.pop_back();
-            return nullptr;
-        }
-        got += size_t(n);
+    const size_t want = size_t(std::min<uint64_t>(kPage, size_ - index * kPage));
+    if (!readAt(fd_, index * kPage, bytes.data(), want)) {
+        pages_.pop_back();
+        return nullptr;
     }
     return bytes.data();
 }

@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "nativenames.h"
+#include "posixfile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -51,15 +52,10 @@ AppError notAnAnimation() { return AppError(err::InvalidPicture); }
 // taken only when it is a regular file.
 int openRegular(const QString& path)
 {
-    const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        throw errorFromErrno(errno);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw AppError(err::PathFileAccess);
-    }
-    return fd;
+    RegularFile file = openRegularNonBlocking(nativeName(path).constData());
+    if (file.error)
+        throw AppError(file.opened ? err::PathFileAccess : file.error);
+    return file.file.release();
 }
 }  // namespace
 

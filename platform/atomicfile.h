@@ -10,23 +10,13 @@
 // device, a pipe, a socket) is refused rather than replaced.
 
 #include "apperror.h"
+#include "atomicwrite.h"
 
 #include <QByteArray>
 #include <QString>
 #include <vector>
 
 namespace fern {
-
-// What a symbolic link standing at the target's name means. Follow writes to the file it
-// names, as described above: the user chose that name. Replace puts the new file in the
-// link's place and leaves what it names alone: for files a command makes itself in a
-// folder that others may write to (a link planted there must not carry the write outside).
-enum class LinkPolicy { Follow, Replace };
-
-// What a regular file standing at the target's name means: Replace writes over it; Keep
-// leaves it as it is and fails with "File already exists" (58), even when the file appears
-// between the check and the rename. A link at the name is still dealt with by LinkPolicy.
-enum class ExistingFile { Replace, Keep };
 
 // Throws AppError (disk full, permission denied, path/file access error, ...) on failure.
 void writeFileAtomically(const QString& path, const QByteArray& bytes, LinkPolicy links = LinkPolicy::Follow);
@@ -63,10 +53,8 @@ public:
 
 private:
     struct Pending {
-        QString path;        // as given, for reports
-        QByteArray temp;     // the temporary file beside the target
-        QByteArray target;   // the target with its links followed
-        QByteArray folder;
+        QString path;            // as given, for reports
+        atomic::Temporary file;  // the temporary file, the target with its links followed
     };
     void discard();
 

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "folderlisting.h"
 #include "nativenames.h"
+#include "posixfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,28 +16,14 @@
 
 namespace fern {
 
-namespace {
-
-struct DirHandle {
-    DIR* dir;
-    explicit DirHandle(const QString& folder) : dir(::opendir(nativeName(folder).constData())) {}
-    ~DirHandle()
-    {
-        if (dir)
-            ::closedir(dir);
-    }
-};
-
-}  // namespace
-
 QStringList listFiles(const QString& folder, const FilePattern& pattern) { return FolderListing(folder).files(pattern).toStringList(); }
 
 QStringList listFolders(const QString& folder) { return FolderListing(folder).folders().toStringList(); }
 
 void checkFolderReadable(const QString& folder)
 {
-    DirHandle h(folder);
-    if (!h.dir)
+    const FolderHandle h(nativeName(folder).constData());
+    if (!h.isOpen())
         throw errorFromErrno(errno);
 }
 

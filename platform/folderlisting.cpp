@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "nativenames.h"
+#include "posixfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,16 +41,6 @@ bool entryIsFolder(int dirFd, const dirent* e)
         return false;
     return S_ISDIR(st.st_mode);
 }
-
-struct Folder {
-    DIR* dir;
-    explicit Folder(const QString& folder) : dir(::opendir(nativeName(folder).constData())) {}
-    ~Folder()
-    {
-        if (dir)
-            ::closedir(dir);
-    }
-};
 
 // Up to eight bytes of key from offset at, most significant first and zero past the end: the
 // same order as the bytes themselves, since no name holds a zero byte.
@@ -115,10 +106,10 @@ FolderListing::FolderListing(const QString& folder) : data_(std::make_shared<Nam
     auto& names = data_->names;
     auto& keys = data_->keys;
     auto& entries = data_->entries;
-    Folder f(folder);
-    if (!f.dir)
+    const FolderHandle f(nativeName(folder).constData());
+    if (!f.isOpen())
         throw errorFromErrno(errno);
-    const int fd = ::dirfd(f.dir);
+    const int fd = f.fd();
     // The folder's own size bounds the bytes of its names on the usual file systems: room
     // made once spares a folder of 100,000 names a dozen copies of what was read so far.
     struct stat st;
@@ -129,7 +120,7 @@ FolderListing::FolderListing(const QString& folder) : data_(std::make_shared<Nam
         entries.reserve(room / 24);
     }
     errno = 0;
-    while (const dirent* e = ::readdir(f.dir)) {
+    while (const dirent* e = ::readdir(f.get())) {
         // Hidden names (".", "..", and every name starting with ".") are left out of both
         // lists, as Linux file browsers do.
         if (e->d_name[0] != '.') {

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "atomicfile.h"
 #include "nativenames.h"
+#include "posixfile.h"
 
 #include <QDir>
 #include <QStringDecoder>
@@ -103,78 +104,42 @@ int makeFolders(const QByteArray& folder)
 class StoreLock {
 public:
     explicit StoreLock(const QByteArray& path)
+        : fd_(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666))
     {
-        fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-        if (fd_ < 0)
-            fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        if (!fd_.isOpen())
+            fd_.reset(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        while (fd_.isOpen() && ::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
         }
     }
-    ~StoreLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);  // releases the lock
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
 
 private:
-    int fd_ = -1;
+    FileDescriptor fd_;  // its closing releases the lock
 };
-
-// Reads up to limit bytes of an open file; false on a read error.
-bool readUpTo(int fd, qint64 limit, QByteArray* out)
-{
-    char buffer[65536];
-    while (out->size() < limit) {
-        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(qint64(sizeof buffer), limit - out->size())));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        out->append(buffer, qsizetype(n));
-    }
-    return true;
-}
 
 // Copies every byte of from into a new file to, which must not exist yet. Returns 0 or errno.
 int copyWhole(const QByteArray& from, const QByteArray& to)
 {
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    const FileDescriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
+    if (!in.isOpen())
         return errno;
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        return e;
-    }
+    FileDescriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!out.isOpen())
+        return errno;
     int e = 0;
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = readSome(in.get(), buffer, sizeof buffer);
         if (n <= 0) {
             e = n < 0 ? errno : 0;
             break;
         }
-        for (ssize_t done = 0; done < n && e == 0;) {
-            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
-            if (w < 0 && errno != EINTR)
-                e = errno;
-            done += w > 0 ? w : 0;
-        }
-        if (e)
+        if ((e = writeAll(out.get(), buffer, size_t(n))))
             break;
     }
-    if (e == 0 && ::fsync(out) != 0)
+    if (e == 0 && ::fsync(out.get()) != 0)
         e = errno;
-    if (::close(out) != 0 && e == 0)
-        e = errno;
-    ::close(in);
+    if (const int closed = out.close(); closed != 0 && e == 0)
+        e = closed;
     if (e)
         ::unlink(to.constData());
     return e;
@@ -229,16 +194,14 @@ void SettingsStore::load(bool always) const
     entries_.clear();
     oversize_ = false;
     // A folder, pipe or device in the file's place is nothing we can read (or keep).
-    const int fd = S_ISREG(st.st_mode) ? ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
-    if (fd < 0) {
+    const FileDescriptor fd(S_ISREG(st.st_mode) ? ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1);
+    if (!fd.isOpen()) {
         state_ = FileState::Unreadable;
         applyPending();
         return;
     }
     QByteArray bytes;
-    const bool read = readUpTo(fd, kReadLimit + 1, &bytes);
-    ::close(fd);
-    if (!read) {
+    if (readUpTo(fd.get(), size_t(kReadLimit + 1), bytes) != 0) {
         state_ = FileState::Unreadable;
         applyPending();
         return;

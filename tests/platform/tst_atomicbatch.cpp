@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 // The flushes this program asks of the kernel, counted on their way to the C library: the
-// foundation library is linked in statically, so its calls resolve to these first. Each can
+// libraries are linked in statically, so its calls resolve to these first. Each can
 // also be made to fail as a failing disk makes it fail, with EIO.
 namespace {
 int fsyncCalls = 0;
