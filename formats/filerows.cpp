@@ -1,10 +1,12 @@
 #include "filerows.h"
 
-#include <fcntl.h>
+#include <utility>
 
 namespace fern {
 
-FileRows::FileRows(const std::string& nativePath) : fd_(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+// The name is opened again after the file was mapped, and may by now name a FIFO or a device:
+// rows are read from regular files only.
+FileRows::FileRows(const std::string& nativePath) : fd_(std::move(openRegularNonBlocking(nativePath.c_str()).file)) {}
 
 std::optional<RowReader> FileRows::reader(uint64_t base) const
 {

@@ -19,7 +19,7 @@ public:
     FileRows& operator=(const FileRows&) = delete;
 
     // Reads at offsets counted from base (where a BMP file's DIB starts); nullopt when the
-    // file could not be opened.
+    // file could not be opened or is not a regular file.
     std::optional<RowReader> reader(uint64_t base) const;
 
 private:

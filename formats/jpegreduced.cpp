@@ -57,6 +57,24 @@ bool start(Decoder& d, ByteView file)
     return jpeg_read_header(&d.info, TRUE) == JPEG_HEADER_OK;
 }
 
+// The coefficients a file whose scans do not each carry every component keeps for the whole
+// picture until its last scan (whole blocks of each component's sampling unit, two bytes a
+// coefficient); 0 when it is decoded as it is read. The decoder's own limit is looser, as it
+// must leave room for its buffers: a few bytes of header could still make it hold 300 MB.
+int64_t bufferedCoefficientBytes(const jpeg_decompress_struct& info)
+{
+    if (!info.progressive_mode && info.comps_in_scan >= info.num_components)
+        return 0;
+    int64_t bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& comp = info.comp_info[c];
+        const int64_t columns = (int64_t(comp.width_in_blocks) + comp.h_samp_factor - 1) / comp.h_samp_factor * comp.h_samp_factor;
+        const int64_t rows = (int64_t(comp.height_in_blocks) + comp.v_samp_factor - 1) / comp.v_samp_factor * comp.v_samp_factor;
+        bytes += columns * rows * DCTSIZE2 * int64_t(sizeof(JCOEF));
+    }
+    return bytes;
+}
+
 // Converts one decoded row of d.info's output colour space into words.
 void toWords(Decoder& d)
 {
@@ -133,7 +151,8 @@ std::optional<RgbaImage> decodeJpegReduced(ByteView file, PixelSize atLeast)
     Decoder d;
     if (!start(d, file))
         return std::nullopt;
-    if (!imageSizeAllowed(d.info.image_width, d.info.image_height))
+    if (!imageSizeAllowed(d.info.image_width, d.info.image_height) ||
+        bufferedCoefficientBytes(d.info) > kMaxJpegCoefficientBytes)
         return std::nullopt;
     const int orientation = exifOrientation(file);
     const PixelSize want = orientation >= 5 ? PixelSize{atLeast.height, atLeast.width} : atLeast;

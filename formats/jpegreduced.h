@@ -29,6 +29,10 @@ std::optional<JpegHeader> readJpegHeader(ByteView file);
 // one whose coefficients would take more memory than a picture may.
 std::optional<RgbaImage> decodeJpegReduced(ByteView file, PixelSize atLeast);
 
+// What a JPEG's coefficients may take, over and above the image's own pixels: a progressive
+// or multi-scan file holds every one of them at full size, whatever the scale it is shown at.
+inline constexpr int64_t kMaxJpegCoefficientBytes = int64_t(256) * 1024 * 1024;
+
 // What a progressive JPEG's coefficients and the decoder's buffers may take together.
 inline constexpr long kMaxJpegDecoderBytes = 320L * 1024 * 1024;
 

@@ -5,6 +5,7 @@
 
 #include "bytereader.h"
 #include "dib.h"
+#include "jpegreduced.h"
 #include "picture.h"
 
 #include <QByteArray>
@@ -21,8 +22,6 @@ const char* rasterFormatOf(ByteView bytes);
 // coefficient of every component at full size, whatever the scale it is decoded at. 0 for a
 // sequential JPEG; nullopt when no frame header is found before the first scan.
 std::optional<int64_t> jpegCoefficientBytes(ByteView bytes);
-// What a JPEG's coefficients may take, over and above the image's own pixels.
-inline constexpr int64_t kMaxJpegCoefficientBytes = int64_t(256) * 1024 * 1024;
 
 // The size bytes of a known Qt format declare, read by the format's plugin without decoding
 // a pixel; nullopt when the plugin finds no size or it is beyond the limits.

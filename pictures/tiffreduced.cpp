@@ -20,6 +20,11 @@ namespace {
 // A band never holds more rows than this many bytes' worth, whatever the strips say: a file
 // stored as one strip is read a part at a time.
 constexpr int64_t kMaxBandBytes = int64_t(16) * 1024 * 1024;
+// libtiff decodes a compressed strip or tile whole, from its start, for every band that needs
+// rows of it, into a buffer of its full size: a few bytes claiming one strip of 8192 x 8192
+// pixels took 14 s and 230 MB. Strips and tiles beyond this are refused. (An uncompressed
+// single strip is cut into small ones by libtiff itself.)
+constexpr int64_t kMaxUnitBytes = int64_t(64) * 1024 * 1024;
 
 // libtiff reads from the file's bytes in memory through these.
 struct Source {
@@ -139,6 +144,11 @@ std::optional<QImage> reducedPicture(TIFF* t, int factor)
     img.req_orientation = img.orientation;
     const int width = int(img.width), height = int(img.height);
     if (!imageSizeAllowed(width, height))
+        return std::nullopt;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
+    const uint64_t unitBytes = TIFFIsTiled(t) ? TIFFTileSize64(t) : TIFFStripSize64(t);
+    if (compression != COMPRESSION_NONE && (unitBytes == 0 || unitBytes > uint64_t(kMaxUnitBytes)))
         return std::nullopt;
     uint32_t unit = 0;
     if (TIFFIsTiled(t))

@@ -10,6 +10,7 @@
 #include "iconscli.h"
 #include "mappedbytes.h"
 #include "picture.h"
+#include "quickthumbnail.h"
 #include "thumbnail.h"
 
 #include <QBuffer>
@@ -90,7 +91,7 @@ QByteArray bigLibrary()
 
 constexpr int kForeignBusExit = 86;
 
-enum class Reader { Preview, Viewer, Thumbnail, ProbeDecode, List, Extract, FrontEndList };
+enum class Reader { Preview, Viewer, Thumbnail, ProbeDecode, List, Extract, FrontEndList, FrontEndThumbnail };
 
 // The reader's answer: "ok" or the error it reports, as a number or the command's words.
 QString readWith(Reader reader, const QString& path, const QString& outDir)
@@ -100,6 +101,9 @@ QString readWith(Reader reader, const QString& path, const QString& outDir)
         case Reader::Preview: loadPicture(path, QSize(64, 64)); return "ok";
         case Reader::Viewer: loadPicture(path, QSize()); return "ok";
         case Reader::Thumbnail: makeThumbnail(path, 64); return "ok";
+        // Nothing made is the front end's refusal: the engine then reads the file again.
+        case Reader::FrontEndThumbnail:
+            return quickThumbnail(QFile::encodeName(path).toStdString(), 64) ? QStringLiteral("ok") : QStringLiteral("left to the engine");
         case Reader::FrontEndList: {
             const MappedBytes file(QFile::encodeName(path).toStdString());
             listIcons(file.bytes());
@@ -156,6 +160,12 @@ private slots:
         const QByteArray bmp = makeBmp(noise(128, 128), 24);
         const QByteArray ico = makeIco({icoImage(noise(128, 128), 32)});
         const QByteArray png = pngOf(noise(128, 128));
+        QByteArray jpeg;
+        {
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            noise(128, 128).save(&buffer, "JPEG", 90);
+        }
         const QByteArray dll = bigLibrary();
         QTest::newRow("bitmap, preview") << bmp << Reader::Preview << "481";
         QTest::newRow("bitmap, viewer") << bmp << Reader::Viewer << "481";
@@ -172,6 +182,12 @@ private slots:
         QTest::newRow("library, list") << dll << Reader::List << "Invalid picture";
         QTest::newRow("library, extract") << dll << Reader::Extract << "Invalid picture";
         QTest::newRow("library, front end's list") << dll << Reader::FrontEndList << "481";
+        // The front end's thumbnails: a bitmap averaged from rows read at offsets, an icon and
+        // a library decoded from the mapping, a JPEG decoded reduced.
+        QTest::newRow("bitmap, front end's thumbnail") << bmp << Reader::FrontEndThumbnail << "left to the engine";
+        QTest::newRow("icon, front end's thumbnail") << ico << Reader::FrontEndThumbnail << "left to the engine";
+        QTest::newRow("library, front end's thumbnail") << dll << Reader::FrontEndThumbnail << "left to the engine";
+        QTest::newRow("JPEG, front end's thumbnail") << jpeg << Reader::FrontEndThumbnail << "left to the engine";
     }
     void aFileCutShortUnderTheReaderReadsAsDamaged()
     {

@@ -2,12 +2,15 @@
 // without a crash, a hang, a read out of bounds or an allocation of gigabytes.
 
 #include "apperror.h"
+#include "filerows.h"
 #include "fixtures.h"
 #include "iconfile.h"
 #include "metafixtures.h"
 #include "picture.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace fern;
 using namespace fern::test;
@@ -217,6 +220,38 @@ private slots:
         for (int i = 0; i < icons; ++i)
             if (frames[i] > 0)
                 QCOMPARE(QSize(listing[size_t(i)].width, listing[size_t(i)].height), QSize(8, 8));
+    }
+
+    // The readers that read a bitmap's rows open its name again after it was mapped; by then
+    // the name may be a FIFO or a device, which must give no rows (a FIFO's reads would fail
+    // or wait, a device's would be of endless bytes not the file's).
+    void rowsAreReadFromRegularFilesOnly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("device") << "device";
+        QTest::newRow("regular file") << "file";
+    }
+    void rowsAreReadFromRegularFilesOnly()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString path = QStringLiteral("/dev/zero");
+        if (kind == u"fifo") {
+            path = dir.filePath(QStringLiteral("pipe.bmp"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"file") {
+            path = writeFixture(dir.path(), QStringLiteral("rows.bmp"), makeBmp(small(), 24));
+        }
+        const FileRows rows(QFile::encodeName(path).toStdString());
+        const std::optional<RowReader> reader = rows.reader(14);
+        QCOMPARE(reader.has_value(), kind == u"file");
+        if (reader) {
+            unsigned char header[4] = {};
+            QVERIFY((*reader)(0, sizeof header, header));
+            QCOMPARE(int(header[0]), 40);  // the DIB's header size
+        }
     }
 };
 
