@@ -6,16 +6,11 @@
 
 #include "bytereader.h"
 #include "dibpixels.h"
-#include "rgbageometry.h"
+#include "rgbareducer.h"
 
 #include <optional>
 
 namespace fern {
-
-struct ReducedRgba {
-    RgbaImage image;  // the picture reduced by a whole factor
-    PixelSize full;   // the picture's own size
-};
 
 // The picture reduced by RgbaReducer::factorCovering(full, atLeast); nullopt when the file is
 // damaged or declares a size beyond imageSizeAllowed. reader, when given, reads the same

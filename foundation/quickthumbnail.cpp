@@ -12,6 +12,7 @@
 #include "rgbageometry.h"
 #include "rgbareducer.h"
 #include "riff.h"
+#include "webpstill.h"
 
 #include <algorithm>
 
@@ -135,6 +136,11 @@ std::optional<RgbaImage> thumbnailOf(const std::string& path, ByteView bytes, in
         return jpegThumbnail(bytes, size);
     if (bytes.startsWith("\x89PNG\r\n\x1a\n", 8))
         return pngThumbnail(path, bytes, size);
+    // A still WebP; an animation is placed on its canvas by the engine.
+    if (bytes.startsWith("RIFF", 4) && bytes.startsWith("WEBP", 4, 8)) {
+        auto reduced = decodeWebpStillReduced(bytes, {size, size});
+        return reduced ? std::optional(thumbnailOf(reduced->image, reduced->full, size)) : std::nullopt;
+    }
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // of the whole picture would take several times longer. Rows are fed one at a time, so that a
 // picture decoded row by row never needs a full-size image. Free of Qt.
 
+#include "rgbageometry.h"
 #include "rgbaimage.h"
 
 #include <cstdint>
@@ -44,6 +45,12 @@ private:
     int row_ = 0;  // source rows fed so far
     RgbaView out_;
     std::vector<uint64_t> sums_;  // per output column: red, green and blue times alpha, alpha
+};
+
+// What a decoder that reduces as it reads gives.
+struct ReducedRgba {
+    RgbaImage image;  // the picture reduced by a whole factor
+    PixelSize full;   // the picture's own size
 };
 
 // source reduced by factor (at least 1 pixel of source per output pixel in each direction).

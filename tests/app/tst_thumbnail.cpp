@@ -303,6 +303,9 @@ private slots:
         QTest::newRow("bmp: core header 1-bit") << "core.bmp" << makeBmp(paletted(64, 64, 2), 1, DibForm::Core) << 30 << true;
         QTest::newRow("bmp: V5 with alpha") << "v5.bmp" << makeBmp(shaded(200, 120, true), 32, DibForm::V5Alpha) << 70 << true;
         QTest::newRow("jpeg") << "photo.jpg" << encodeWithQt(shaded(600, 400, false), "jpeg", 90) << 128 << true;
+        QTest::newRow("webp: lossy, reduced by libwebp's scaler")
+            << "photo.webp" << encodeWithQt(shaded(500, 300, false), "webp", 80) << 64 << true;
+        QTest::newRow("webp: lossless with alpha") << "clear.webp" << encodeWithQt(shaded(300, 200, true), "webp", 100) << 90 << true;
         // Where the front end is not sure to choose as the engine does, the engine makes it.
         IcoImage damaged = icoImage(shaded(32, 32, true), 32);
         damaged.data.truncate(40);
@@ -356,6 +359,8 @@ private slots:
         QByteArray damagedPng = png;
         damagedPng[png.indexOf("IDAT") + 40] = char(damagedPng[png.indexOf("IDAT") + 40] ^ 0x55);
         QTest::newRow("png with damaged pixels") << "bad.png" << damagedPng << "t.png";
+        const QByteArray webp = encodeWithQt(shaded(300, 200, false), "webp", 80);
+        QTest::newRow("webp cut short") << "cut.webp" << webp.left(webp.size() / 2) << "t.png";
         QTest::newRow("icon with no readable entry") << "void.ico" << QByteArray("\0\0\1\0\1\0", 6) + QByteArray(16, '\xFF') << "t.png";
         QTest::newRow("output folder missing") << "fine.bmp" << makeBmp(shaded(40, 40, false), 24) << "none/t.png";
         QTest::newRow("output is a folder") << "fine.ico" << makeIco({icoImage(shaded(16, 16, true), 32)}) << "folder";
