@@ -2,7 +2,7 @@
 //
 // Listing reads headers only and is answered here by code free of Qt, so that a listing
 // costs what a plain C++ program costs to start; so is a probe of bitmaps and icons, whose
-// headers tell their size; so are thumbnails of icons, executables, BMP and JPEG files,
+// headers tell their size; so are thumbnails of icons, executables, BMP, JPEG, PNG and still WebP files,
 // decoded here without Qt. Everything else (extraction, other thumbnails, probes that decode
 // or meet drawings and other formats) is handed to fernscope-icons-engine, installed beside
 // this program.

@@ -8,9 +8,11 @@
 #include "iconrgba.h"
 #include "jpegreduced.h"
 #include "mappedbytes.h"
+#include "pngreduced.h"
 #include "rgbageometry.h"
 #include "rgbareducer.h"
 #include "riff.h"
+#include "webpstill.h"
 
 #include <algorithm>
 
@@ -105,6 +107,18 @@ std::optional<RgbaImage> bmpThumbnail(const std::string& path, ByteView bytes, i
     return thumbnailOf(reduced, {info->width, info->height}, size);
 }
 
+// A PNG, averaged as libspng inflates its rows, read from the file rather than its mapping:
+// a mapping read through would count every page of a large file in the process's memory.
+std::optional<RgbaImage> pngThumbnail(const std::string& path, ByteView bytes, int size)
+{
+    const FileRows file(path);
+    const std::optional<RowReader> rows = file.reader(0);
+    auto reduced = decodePngReducedRgba(bytes, {size, size}, rows ? &*rows : nullptr);
+    if (!reduced)
+        return std::nullopt;
+    return thumbnailOf(reduced->image, reduced->full, size);
+}
+
 std::optional<RgbaImage> thumbnailOf(const std::string& path, ByteView bytes, int size)
 {
     if (isAniFile(bytes)) {
@@ -120,6 +134,13 @@ std::optional<RgbaImage> thumbnailOf(const std::string& path, ByteView bytes, in
         return bmpThumbnail(path, bytes, size);
     if (bytes.startsWith("\xFF\xD8\xFF", 3))
         return jpegThumbnail(bytes, size);
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n", 8))
+        return pngThumbnail(path, bytes, size);
+    // A still WebP; an animation is placed on its canvas by the engine.
+    if (bytes.startsWith("RIFF", 4) && bytes.startsWith("WEBP", 4, 8)) {
+        auto reduced = decodeWebpStillReduced(bytes, {size, size});
+        return reduced ? std::optional(thumbnailOf(reduced->image, reduced->full, size)) : std::nullopt;
+    }
     return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Thumbnails made without Qt, for the kinds whose decoders here need none: icons, cursors and
-// animated cursors, executables and libraries (PE and NE), BMP and JPEG. Each is the image
+// animated cursors, executables and libraries (PE and NE), BMP, JPEG, PNG and still WebP. Each is the image
 // makeThumbnail (thumbnail.h) makes of the same file: the same entry, the same averaging,
 // within a little of its smooth scale. The small front end answers thumbnails with it and
 // leaves the rest to the program that loads Qt.

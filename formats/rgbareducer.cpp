@@ -15,12 +15,19 @@ RgbaReducer::RgbaReducer(int sourceWidth, int sourceHeight, int factor, RgbaView
 {
 }
 
-void RgbaReducer::addRow(const uint32_t* line)
+int RgbaReducer::nextLine(int& source)
 {
-    const int source = order_ == TopDown ? row_ : height_ - 1 - row_;
+    source = order_ == TopDown ? row_ : height_ - 1 - row_;
     ++row_;
     const int y = source / factor_;
-    if (out_.isNull() || source < 0 || y >= outHeight_)
+    return out_.isNull() || source < 0 || y >= outHeight_ ? -1 : y;
+}
+
+void RgbaReducer::addRow(const uint32_t* line)
+{
+    int source = 0;
+    const int y = nextLine(source);
+    if (y < 0)
         return;
     // Unreduced, a row is the picture's own: even the colour under a clear pixel is kept.
     if (factor_ == 1) {
@@ -37,6 +44,51 @@ void RgbaReducer::addRow(const uint32_t* line)
             s[3] += a;
         }
     }
+    finishBlock(source, y);
+}
+
+void RgbaReducer::addSamples(const uint8_t* row, int pixelBytes, int sampleBytes, bool alpha)
+{
+    int source = 0;
+    const int y = nextLine(source);
+    if (y < 0)
+        return;
+    const size_t step = size_t(pixelBytes), green = size_t(sampleBytes), blue = green * 2, opacity = green * 3;
+    if (factor_ == 1) {
+        uint32_t* o = out_.line(y);
+        for (int x = 0; x < width_; ++x, row += step)
+            o[x] = argb(row[0], row[green], row[blue], alpha ? row[opacity] : 255);
+        return;
+    }
+    for (int x = 0; x < width_; ++x) {
+        uint64_t* s = &sums_[size_t(x) * 4];
+        if (alpha) {
+            for (int i = 0; i < factor_; ++i, row += step) {
+                const uint64_t a = row[opacity];
+                s[0] += row[0] * a;
+                s[1] += row[green] * a;
+                s[2] += row[blue] * a;
+                s[3] += a;
+            }
+        } else {
+            // Opaque: the plain sums, weighted by 255 once, as addRow weighs each pixel.
+            uint32_t r = 0, g = 0, b = 0;
+            for (int i = 0; i < factor_; ++i, row += step) {
+                r += row[0];
+                g += row[green];
+                b += row[blue];
+            }
+            s[0] += uint64_t(r) * 255;
+            s[1] += uint64_t(g) * 255;
+            s[2] += uint64_t(b) * 255;
+            s[3] += uint64_t(factor_) * 255;
+        }
+    }
+    finishBlock(source, y);
+}
+
+void RgbaReducer::finishBlock(int source, int y)
+{
     // A block is whole at its last row in the order rows come.
     if ((order_ == TopDown ? source + 1 : source) % factor_ != 0)
         return;

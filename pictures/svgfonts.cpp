@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace fern {
@@ -46,9 +47,6 @@ QString installedFamily(QStringView families)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return families.toString();
-    // What a name that is surely no font comes to: a name coming to anything else is
-    // installed, or stood in for by a font the configuration chose for it.
-    static const QString fallback = drawnFamily(QStringLiteral("fernscope-no-such-font"));
     for (const QStringView part : families.split(u',')) {
         const QString name = unquoted(part.toString());
         if (name.isEmpty())
@@ -57,6 +55,10 @@ QString installedFamily(QStringView families)
             return generic;
         if (QFontDatabase::hasFamily(name))
             return name;
+        // What a name that is surely no font comes to: a name coming to anything else is
+        // installed, or stood in for by a font the configuration chose for it. Asked only
+        // here, for a name neither generic nor installed: a match that fails is slow.
+        static const QString fallback = drawnFamily(QStringLiteral("fernscope-no-such-font"));
         if (const QString drawn = drawnFamily(name); drawn.compare(fallback, Qt::CaseInsensitive) != 0)
             return drawn;
     }
@@ -74,15 +76,23 @@ QByteArray withInstalledFamilies(const QByteArray& svg)
     const QString text = QString::fromUtf8(svg);
     QString out;
     out.reserve(text.size());
+    QHash<QString, QString> answered;
     qsizetype done = 0;
     for (auto it = value.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const int group = m.capturedLength(1) ? 1 : m.capturedLength(2) ? 2 : 3;
         if (m.capturedLength(group) == 0)
             continue;
-        QString family = installedFamily(m.capturedView(group));
+        // A drawing names the same few families over and over: each is looked up once, since
+        // every look-up asks the font configuration to match.
+        const QString named = m.captured(group);
+        auto known = answered.constFind(named);
+        if (known == answered.constEnd())
+            known = answered.insert(named, installedFamily(named));
+        QString family = *known;
         // A name that would need escaping where it stands is left as the drawing gave it.
-        if (family.isEmpty() || family.contains(QRegularExpression(QStringLiteral("[&<>\"';{}]"))))
+        static const QRegularExpression needsEscaping(QStringLiteral("[&<>\"';{}]"));
+        if (family.isEmpty() || family.contains(needsEscaping))
             continue;
         if (group == 3 && m.captured(3).endsWith(u' '))
             family += u' ';

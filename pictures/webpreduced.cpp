@@ -1,8 +1,9 @@
-// WebP decoded by libwebp straight at the reduced size: its scaler averages the pixels of
-// each output pixel, weighted by alpha, while it decodes, so no full-size picture is made.
-// An animation shows its first frame, placed on its canvas.
+// WebP decoded by libwebp straight at the reduced size (webpstill.h), so no full-size picture
+// is made. An animation shows its first frame, placed on its canvas.
 
 #include "reduceddecode.h"
+#include "rgbaqimage.h"
+#include "webpstill.h"
 
 #include <webp/decode.h>
 #include <webp/demux.h>
@@ -18,30 +19,14 @@ struct DemuxFree {
     void operator()(WebPDemuxer* d) const { WebPDemuxDelete(d); }
 };
 
-// Bytes of a (still) WebP bitstream decoded into target, reduced by factor. The columns and
-// rows beyond the last whole block are cut first, as the box reducer leaves them, so that
-// every output pixel averages exactly its own block.
+// An ARGB32 image as the words libwebp writes into.
 bool decodeInto(const uint8_t* data, size_t size, int factor, QImage& target)
 {
-    WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config))
+    if (target.isNull())
         return false;
-    const int width = target.width(), height = target.height();
-    config.options.use_cropping = 1;
-    config.options.crop_width = width * factor;
-    config.options.crop_height = height * factor;
-    config.options.use_scaling = factor > 1;
-    config.options.scaled_width = width;
-    config.options.scaled_height = height;
-    // QImage's ARGB32 is a native 32-bit word: B, G, R, A in memory on little-endian machines.
-    config.output.colorspace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? MODE_BGRA : MODE_ARGB;
-    config.output.is_external_memory = 1;
-    config.output.u.RGBA.rgba = target.bits();
-    config.output.u.RGBA.stride = int(target.bytesPerLine());
-    config.output.u.RGBA.size = size_t(target.sizeInBytes());
-    const bool ok = WebPDecode(data, size, &config) == VP8_STATUS_OK;
-    WebPFreeDecBuffer(&config.output);
-    return ok;
+    return decodeWebpInto(data, size, factor,
+                          {reinterpret_cast<uint32_t*>(target.bits()), target.width(), target.height(),
+                           size_t(target.bytesPerLine()) / 4});
 }
 
 }  // namespace
@@ -52,14 +37,13 @@ std::optional<ReducedPicture> decodeWebpReduced(ByteView file, QSize atLeast, co
     if (WebPGetFeatures(file.data(), file.size(), &features) != VP8_STATUS_OK)
         return std::nullopt;
     if (!features.has_animation) {
-        const QSize full(features.width, features.height);
-        if (!imageSizeAllowed(full.width(), full.height()))
+        auto still = decodeWebpStillReduced(file, PixelSize{atLeast.width(), atLeast.height()});
+        if (!still)
             return std::nullopt;
-        const int factor = reductionFactor(full, atLeast);
-        QImage image(full.width() / factor, full.height() / factor, QImage::Format_ARGB32);
-        if (image.isNull() || !decodeInto(file.data(), file.size(), factor, image))
+        QImage image = qimageOf(still->image);
+        if (image.isNull())
             return std::nullopt;
-        return ReducedPicture{std::move(image), full};
+        return ReducedPicture{std::move(image), QSize(still->full.width, still->full.height)};
     }
     const WebPData data{file.data(), file.size()};
     std::unique_ptr<WebPDemuxer, DemuxFree> demux(WebPDemux(&data));

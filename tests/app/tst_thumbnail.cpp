@@ -303,6 +303,9 @@ private slots:
         QTest::newRow("bmp: core header 1-bit") << "core.bmp" << makeBmp(paletted(64, 64, 2), 1, DibForm::Core) << 30 << true;
         QTest::newRow("bmp: V5 with alpha") << "v5.bmp" << makeBmp(shaded(200, 120, true), 32, DibForm::V5Alpha) << 70 << true;
         QTest::newRow("jpeg") << "photo.jpg" << encodeWithQt(shaded(600, 400, false), "jpeg", 90) << 128 << true;
+        QTest::newRow("webp: lossy, reduced by libwebp's scaler")
+            << "photo.webp" << encodeWithQt(shaded(500, 300, false), "webp", 80) << 64 << true;
+        QTest::newRow("webp: lossless with alpha") << "clear.webp" << encodeWithQt(shaded(300, 200, true), "webp", 100) << 90 << true;
         // Where the front end is not sure to choose as the engine does, the engine makes it.
         IcoImage damaged = icoImage(shaded(32, 32, true), 32);
         damaged.data.truncate(40);
@@ -312,7 +315,14 @@ private slots:
             << "seq.ani"
             << makeAni({makeIco({icoImage(paletted(32, 32, 4), 8)}, true), makeIco({icoImage(shaded(32, 32, false), 24)}, true)}, {1, 0})
             << 32 << false;
-        QTest::newRow("png goes to the engine") << "pic.png" << encodeWithQt(shaded(100, 60, true), "png") << 48 << false;
+        QTest::newRow("png: small, scaled") << "pic.png" << encodeWithQt(shaded(100, 60, true), "png") << 48 << true;
+        QTest::newRow("png: alpha, reduced by blocks as inflated")
+            << "clear.png" << encodeWithQt(shaded(400, 300, true), "png") << 64 << true;
+        QTest::newRow("png: 16-bit RGB") << "deep.png"
+                                         << encodeWithQt(shaded(300, 200, false).convertToFormat(QImage::Format_RGBX64), "png")
+                                         << 70 << true;
+        QTest::newRow("png: palette") << "few.png" << encodeWithQt(paletted(240, 160, 8).convertToFormat(QImage::Format_Indexed8), "png")
+                                      << 50 << true;
     }
     void frontEndMakesWhatTheEngineMakes()
     {
@@ -344,6 +354,13 @@ private slots:
         QTest::newRow("jpeg without its frame") << "cut.jpg" << jpeg.left(20) << "t.png";
         QTest::newRow("jpeg of noise after its start") << "noise.jpg" << QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(300, 'x') << "t.png";
         QTest::newRow("bmp whose pixels are missing") << "short.bmp" << makeBmp(shaded(300, 200, false), 24).left(2000) << "t.png";
+        const QByteArray png = encodeWithQt(shaded(300, 200, true), "png");
+        QTest::newRow("png cut short") << "cut.png" << png.left(png.size() / 2) << "t.png";
+        QByteArray damagedPng = png;
+        damagedPng[png.indexOf("IDAT") + 40] = char(damagedPng[png.indexOf("IDAT") + 40] ^ 0x55);
+        QTest::newRow("png with damaged pixels") << "bad.png" << damagedPng << "t.png";
+        const QByteArray webp = encodeWithQt(shaded(300, 200, false), "webp", 80);
+        QTest::newRow("webp cut short") << "cut.webp" << webp.left(webp.size() / 2) << "t.png";
         QTest::newRow("icon with no readable entry") << "void.ico" << QByteArray("\0\0\1\0\1\0", 6) + QByteArray(16, '\xFF') << "t.png";
         QTest::newRow("output folder missing") << "fine.bmp" << makeBmp(shaded(40, 40, false), 24) << "none/t.png";
         QTest::newRow("output is a folder") << "fine.ico" << makeIco({icoImage(shaded(16, 16, true), 32)}) << "folder";

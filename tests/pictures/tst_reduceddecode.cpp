@@ -288,6 +288,8 @@ private slots:
         QTest::newRow("png rgba") << encodeWithQt(clear, "png") << QByteArray("png") << asked << 1;
         QTest::newRow("png 16-bit rgba") << encodeWithQt(clear.convertToFormat(QImage::Format_RGBA64), "png")
                                          << QByteArray("png") << asked << 1;
+        QTest::newRow("png 16-bit rgb") << encodeWithQt(opaque.convertToFormat(QImage::Format_RGBX64), "png")
+                                        << QByteArray("png") << asked << 1;
         QTest::newRow("png gray") << encodeWithQt(grayPattern(301, 203), "png") << QByteArray("png") << asked << 1;
         QTest::newRow("png 16-bit gray") << encodeWithQt(opaque.convertToFormat(QImage::Format_Grayscale16), "png")
                                          << QByteArray("png") << asked << 1;
