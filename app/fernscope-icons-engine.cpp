@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture engine behind fernscope-icons: every command, with Qt's image support.
 
 #include "iconscli.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fernscope-icons: list, extract and probe icons and pictures from the command line.
 //
 // Listing reads headers only and is answered here by code free of Qt, so that a listing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // fernscope-icons: batch listing, extraction and probing on the same engine as the main
 // window. The commands write to the given streams so that tests can read what they print.

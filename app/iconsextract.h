@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `fernscope-icons extract`: the icons of one file, or of many files and folders at once, as
 // ICO files holding every entry of a group byte for byte, one entry as ICO or PNG, or the

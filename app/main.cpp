@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `fernscope [FILE | FOLDER]`: the main window's load step is the start; a file or folder
 // given on the command line (by "Open With" or the desktop entry) is where it starts.
 

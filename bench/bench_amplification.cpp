@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The amplification files of tests/app/tst_amplification, run per process by the real programs
 // as the test runs them: wall time of each run (the benchmark's time), with its processor time
 // and peak resident memory beside it. The test bounds processor time (2 s, 10 s under the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An animated GIF of 2,000 frames of 500 x 500 pixels: the time to its first frame and the
 // memory of playing a whole pass, ours (AnimatedPicture: one frame decoded at a time) against
 // Qt's QMovie on the same file, in one run. Memory is the peak resident size of a child

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening an AVI and showing its first frame, the way the preview does (the decoder opens
 // the file, decodes the first frame and the player draws it), against FFmpeg's own decode
 // of that first frame alone (open, read the stream's header, decode, no conversion).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 256 px preview of a 6000 x 4000 24-bit BMP (72 MB) in-process, against a full decode of
 // the same file in the same run. Goals: at least 5x faster than the full decode, and the
 // preview's peak memory under 32 MB. The input is a photograph-like picture (a plasma under

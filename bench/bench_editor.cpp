@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icon editor's canvas: what one pointer move of a rubber band costs at "x8" (the band
 // erased and drawn again, the readouts' state, the magnifier refreshed), against redrawing
 // the whole canvas from the image once; and one fill of the whole image. A move must cost

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling the file list (one read of the folder, the pattern, the sort) against a bare
 // std::filesystem scan of the same folder, for folders of 1,000 and 100,000 files.
 // Goal: the 100,000-file list within 1.3x of the bare scan, printed at the end of the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture engine in-process, each case beside its bound in the same run:
 // - icon count of a PE file: 1 MB against 200 MB (goal: within 1.5x; only the directory is read);
 // - extracting and drawing one 32 x 32 icon;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a 256 x 256 thumbnail as PNG: a small encoder of our own over zlib against libpng
 // (encodePng), with the same filter and deflate settings, on a photograph-like picture and on
 // an icon with transparent corners; and both at libpng's defaults (deflate level 6, the

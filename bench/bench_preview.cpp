@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview in-process, each case beside its bound in the same run:
 // - the dispatch of a click on a 6000 x 4000 JPEG against the reduced-scale decode alone
 //   (goal: within 2x);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `fernscope-icons probe` per process, as a user or script runs it: wall time and peak
 // resident memory of each run of the real, installed-beside programs, for a 6000 x 4000
 // 24-bit BMP (72 MB) and a 6000 x 4000 photograph-like JPEG (a plasma under grain), both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the main window in a folder of 100,000 files, until the window is mapped with
 // its file list filled, against the same start in an empty folder plus one bare scan of the
 // big folder. Goal: within 1.3x, printed at the end of the run. The folders are made before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thumbnails per process, as a file manager makes them: `fernscope-icons thumbnail` against
 // libvips' `vipsthumbnail` and ImageMagick's `convert -thumbnail`, each writing a 256 px PNG
 // of a 6000 x 4000 photograph-like JPEG and of the same picture as a 72 MB 24-bit BMP.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The longest stall of the event loop while the graphic viewer shows a 24-megapixel JPEG
 // (6000 x 4000): a click on it in the file list with the actual-size view on, until the full
 // picture is decoded and painted. A stall is the longest stretch in which the window could

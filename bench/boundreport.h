@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Prints each goal of a benchmark program beside the runs it compares, in the same run:
 // the measured case's real time over the sum of its references' real times, against the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Per-process timing of extracting every icon of a library into a folder on disk, against
 # icoutils' wrestool on the same file. Goal: fernscope-icons at least 3x faster, every file
 # still written atomically and on disk when the command ends.

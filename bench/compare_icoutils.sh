@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Per-process timing of fernscope-icons against icoutils' wrestool on the same file:
 # listing the icon groups and extracting them all. Goals: list 5x faster, extract 3x faster.
 #   bench/compare_icoutils.sh [FILE.dll] [BUILD_DIR]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thumbnails per process, as file managers make them (256 px, one process per file):
 # `fernscope-icons thumbnail` against gdk-pixbuf-thumbnailer and vipsthumbnail on a JPEG of
 # 6000 x 4000, a PNG, a WebP and a TIFF of 4000 x 3000, a BMP of 6000 x 4000 and an SVG of

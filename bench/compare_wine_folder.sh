@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Extracting every icon of every library in a folder, in one run each way:
 #   fernscope-icons extract -r FOLDER -o DIR       (each icon group as one ICO of all its entries)
 # against the loop people script with icoutils over the same files:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a library of N icon groups (each 48, 32 and 16 pixels, as system libraries hold
 // them) for the per-process extraction benchmark where no real one is installed.
 //   make_icon_library N OUT.dll

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // measure_run PROGRAM [ARG...]: runs the program once, its output discarded, and prints
 // "<wall nanoseconds> <peak resident kB> <exit status> <processor nanoseconds>" of that run
 // (processor time: the child's user and system time).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack -G DEB` in a build folder makes fernscope_VERSION_ARCH.deb of
 # what `cmake --install` puts in place, under /usr. The shared libraries the programs link
 # are worked out from the binaries (dpkg-shlibdeps); the Qt plugins they load at run time,

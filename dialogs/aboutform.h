@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about box: a picture, the program's read-me document and a contact line, closed
 // with OK. The main window is disabled while it is up.

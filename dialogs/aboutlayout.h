@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about box's layout rule, in twips, as a pure function of the screen and the window
 // frame: half the screen, the picture in the left quarter and top three quarters of the

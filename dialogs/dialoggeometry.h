@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the four dialogs share about their windows: design sizes in twips turned into
 // pixels for the screen in force, centring on the screen at load, the "..." button's font,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialogs library's windows in the window registry: the Settings dialog `Form2`, the
 // extract-to folder dialog `setdirfrm`, the file maintenance dialog `Filemaint` and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file operations behind the file maintenance dialog, kept apart from the window so
 // that they can be tested on their own. None of them may lose a file: a copy is written

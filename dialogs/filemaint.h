@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file maintenance dialog: copies, moves, renames or deletes one file, or starts a
 // program file. The main window is closed while it is open and shown again when it closes.

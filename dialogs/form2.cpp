@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Settings dialog's controls, tab by tab. Every control carries its design name.
 
 #include "form2.h"

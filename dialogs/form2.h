@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Settings dialog: every key of the settings store on six tabs. OK and Apply write, in
 // one pass, the keys whose values the user changed in the dialog, and apply at once what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Settings dialog's load step, its save-and-apply step and the reactions of its
 // controls.
 

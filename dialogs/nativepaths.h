@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Path arithmetic on the file system's own bytes. A name that is not valid UTF-8 must reach
 // the very file it came from, so the file actions work on these bytes (nativeName()) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The extract-to folder dialog: the drive and folder lists pick the folder in which the
 // save dialogs of icon extraction and icon making open (`extractdir`). The Settings dialog

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the Settings dialog reads the flags and `filters` the store holds; its numbers are read
 // as every window reads them (settingvalues.h). The program only ever writes flags "0" or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's trash, in the freedesktop.org layout that Linux desktops share, so that the
 // desktop's file manager lists what was deleted here and can put it back. A file goes to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The animation control `Avi1`: shows an AVI file's frames at the file's frame rate, looping
 // from the first frame to the last. Opening decodes the first frame at once; later frames

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Full-size decoding of a picture on a worker thread, so that the window showing it keeps
 // answering while a large photograph decodes (a 24-megapixel JPEG takes seconds). Only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Smooth reduction of a large image on a worker thread, for a picture shown smaller than
 // its own size: averaging 24 megapixels down takes longer than a window may stall. Only the

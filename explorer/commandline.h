@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's command line: `fernscope [FILE | FOLDER]`, as file managers and the desktop
 // entry start it ("Open With"). Read before any window is made, so that a bad argument is

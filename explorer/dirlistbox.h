@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder list: the current folder's ancestors from "/" down, then its subfolders,
 // indented like a tree. A double click or Enter on an entry opens that folder.

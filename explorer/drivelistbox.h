@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drive list: mount points in a drop-down list. Setting the drive, by the user or by
 // code, fires driveChanged, as the window's drive-change reaction expects.

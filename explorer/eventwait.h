@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loops that run inside an event handler (the slide show, the cursor animation) let other
 // handlers run between their steps. Anything may happen meanwhile: a window closes, the

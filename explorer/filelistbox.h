@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file list: the files of one folder that match the pattern, hidden and special files
 // included, with extended multiple selection. A model over the folder reading's own sorted

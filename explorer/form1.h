@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: drives, folders and files side by side, the preview area right of the
 // file list, toolbar, status bar and the Options and Tools menus. Its code is split by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing and stepping an animated cursor's frames in the icon box ("Go!"). The caption of
 // `gobtn` is the state: "Go!" idle, "Stop" while playing, a frame number while stepping.
 // Frame numbers are the ones the user sees in `pwidth`, counted from 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVI files in the preview area: `showavi` opens the file in the animation control `Avi1`,
 // sizes it by the preview area and plays it, unless a slide show runs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Browsing: drive, folder and file list reactions, the status bar's object count and
 // selection summary, the file list's right-click menus, Refresh and the arrow keys; files
 // and folders dropped on the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's way into the dialogs: Options "&Settings", Tools "File", the toolbar's
 // "about", and the file-type boxes of the Settings dialog that the start-up reads. The
 // dialogs live in their own library; they are reached by name through the window registry,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing icons: "Extract" writes the icon on view as an ICO file or as a bitmap of its
 // renderings, or with "All sizes" ticked every size it is stored in; "Make Icon" turns the
 // bitmap on view into a 32 x 32 icon.

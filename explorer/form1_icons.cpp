@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Icon browsing: the icons of an executable, library, icon or cursor file shown one at a
 // time in the icon box, with "<", "Extract" and ">" (and "Go!" for animated cursors), and
 // beside the box the sizes the icon on view is stored in.

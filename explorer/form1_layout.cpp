@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resize step: every control placed by the rules in layoutrules.h for the window's state.
 
 #include "form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Animated pictures (GIF, WebP of more than one frame) in the scaled preview. They play as
 // soon as they are picked, with their own delays and loop count, and take the animated
 // cursor's "Go!" button: "Stop" while playing, a frame number while stepping, "Go!" when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview dispatch (File1_Click), the scaled picture preview, and the actual-size view
 // (previewpic) with its tool window and graphic viewer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handing the current file to other programs: the editor of its type (`editicon`), the tool
 // of its extension (`editother`), the Tools menu, the toolbar and the double-click in the
 // file list. The dialogs' own entries are in form1_dialogs.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slide show: "Auto", Options "&Auto" and "Slide Sho&w". The show draws nothing itself:
 // it names each file, lets the file list's click handling preview it and waits. The caption
 // of `auto` is its state ("Play" while it runs), which the previewers read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The load and unload steps of the main window, and the two rules the Settings dialog
 // re-runs on apply: the file list's pattern and the Tools menu.
 

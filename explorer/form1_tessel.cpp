@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The way from the main window to the built-in icon editor, which lives in its own library
 // and is reached through the window registry only.
 

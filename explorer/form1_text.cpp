@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text preview: a file that is not a picture shows as text or formatted RTF in the
 // main window's rich-text box, and whole in the text viewer while the actual-size view is on.
 

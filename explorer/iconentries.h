@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entries of the icon on view, for the strip beside the icon box: every stored image of
 // the icon's group with its size and depth, one of them decoded at its own size, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The strip beside the icon box: a list of the entries of the icon on view (each size and
 // depth it is stored in), one row high so that it fits the preview area of any window, and

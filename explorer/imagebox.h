@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An image box with a single border that stretches its picture over itself (`openpic`). Its
 // right-click pop-up copies the picture or opens its file with the desktop's application.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work done on a worker thread for a window, where only the latest request counts: a newer
 // request, or cancel(), supersedes the older, whose result is dropped and which never starts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's layout rules, in twips, as pure functions of the screen and the client
 // area, so that they can be checked for any screen without one.

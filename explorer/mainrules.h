@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's text rules: the file list's pattern, the Tools menu captions, the
 // "Contents of" captions and the status bar texts. Pure functions; the window applies them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the dialogs may do to the main window: read and restore its file list, refresh it, set
 // its pattern and Tools menu, fill its mask-colour swatch, enable, raise or restore it. The

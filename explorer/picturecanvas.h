@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The graphic viewer's drawing area: a picture, or a surface with icons drawn onto it, shown
 // at a zoom and scrolled when larger than the window. Scroll bars, the wheel, the arrow keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The right-click pop-up of a picture on view (the main window's preview and the graphic
 // viewer): "Copy Picture" puts the picture, transparency and all, on the clipboard, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview's rules as pure functions: how a file is routed by its name, the scaled
 // picture's extents, the actual-size viewer's sizes, and the texts of the status panels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which program a launcher starts for the current file, as pure functions: the "1/" rule,
 // the editor chosen by the file-type label, the tool chosen by the extension, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "renderedpicture.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture drawn once into an image for one size and painted from that image afterwards, so
 // that a heavy metafile plays once per size, not on every paint or resize.

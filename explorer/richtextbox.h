@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rich-text box of the previews (`text3`, `RTFBox1`): an RTF file shows formatted, any
 // other file as plain text. Plain text goes to a plain-text view, which lays out only what

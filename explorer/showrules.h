@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The slide show's rules as pure functions: which files a show covers, and which files count
 // as pictures, so that one that fails to load ends the show as a bad picture.

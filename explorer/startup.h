@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting the program once the windows are registered (explorerwindows.h): the main window
 // is loaded and shown in the state its load step chose. main and the tests both start here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status bar with its six keyed panels. Each panel is a label named by its key
 // ("obj", "sel", "ptype", "pwidth", "pheight", "fname1") so that tests and other windows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture box that keeps its drawing: a widget showing a Surface (the icon box
 // `dllpicbox`). A click reports itself; the border takes two pixels on each side.

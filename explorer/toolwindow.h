@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tool window `picformmdi`: a frame holding the actual-size viewers as child windows,
 // with a "Viewers" menu that lists them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The actual-size viewers, child windows of the tool window: the graphic viewer `picform`
 // (a picture at its own size, or icons drawn onto a surface that keeps its drawing) and the

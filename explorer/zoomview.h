@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a picture shown at some zoom sits in a window that may be smaller than it: the zoom,
 // the scroll offset, the levels the zoom steps through, and keeping the picture's point under

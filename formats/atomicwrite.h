@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The steps of writing a whole file or nothing, free of Qt so that the small front end
 // writes its files as the windows do (atomicfile.h tells what the steps guarantee). Paths

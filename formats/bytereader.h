@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A bounds-checked little-endian view over bytes. Every format reader reads through it, so
 // that no count, size or offset in a hostile file can reach past the data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The header of a device-independent bitmap, read without decoding any pixel. Free of Qt, so
 // that listing icons needs nothing but the C++ library.

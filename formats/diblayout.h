@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a DIB's palette, channel masks and pixels lie, checked against its bytes without
 // reading a pixel. The decoder reads the pixels from here; probing a file needs no more.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pixels of a device-independent bitmap, decoded without Qt into 0xAARRGGBB words: every
 // header form, depths 1, 4, 8, 16, 24 and 32, RLE4, RLE8 and bit fields, bottom-up and

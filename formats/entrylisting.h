@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `fernscope-icons list --entries` and `--json`: every entry of every icon of each file, read
 // from headers alone. Free of Qt, so that the small front end answers it as it answers a

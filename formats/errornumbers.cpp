@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "errornumbers.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The classic error numbers and their descriptions, free of Qt so that the smallest tools
 // report errors with the same words as the windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Icon groups in the resources of Windows executables and libraries: PE32 and PE32+
 // (RT_GROUP_ICON 14 / RT_ICON 3 in the resource directory) and 16-bit NE files (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The EXIF orientation a picture file records in its header: how its stored pixels turn to
 // stand upright. 1 upright, 2 mirrored left to right, 3 turned half round, 4 mirrored top to

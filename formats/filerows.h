@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file's bytes read at offsets with pread, for decoders that need a few rows of a large
 // bitmap: mapped, each row touched would bring in the page cache's large folio around it, and

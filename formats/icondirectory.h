@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The directory of ICO and CUR files and of icon groups: entries, the choice of the entry
 // to show, and an image's size and depth read from its header. Free of Qt, so that listing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The images of one icon as they are stored: every entry of an executable's icon group, of an
 // ICO or CUR file, or of an animated cursor's first frame, with the directory's own fields, so

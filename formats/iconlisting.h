@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a listing shows of a file's icons, read from headers alone: for each icon the chosen
 // entry's size and depth and, for animated cursors, the frame count. Free of Qt, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One image of an icon directory (a DIB with its AND mask, or a PNG stream) decoded without
 // Qt into the pixels it shows: masked pixels transparent, the others opaque, unless the image

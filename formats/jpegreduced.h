@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // JPEG pictures decoded at a reduced size by libjpeg-turbo, free of Qt: the DCT scale
 // (1/8 to 1/1) that keeps the picture at least as large as asked, then the box reducer over

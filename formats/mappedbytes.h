@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A regular file's bytes mapped read-only, so that readers touch only the pages they look
 // at: the icon count of a 200 MB library costs what the count of a 1 MB one does. Free of

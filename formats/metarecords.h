@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbers Windows metafiles are written in: WMF and EMF record types, the GDI stock
 // objects an EMF selects by handle, and the map modes. Only the ones the parser and the GDI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File names as the command-line tools print them, one record a line. A name may hold a
 // newline or another control character, which would split or garble its line for a script

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file read in 4 KB pages on demand with pread, offering the same checked reads as
 // ByteView. Used where only a few headers of a possibly huge file are needed (the icon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kind and size of a picture file read from its headers alone: no pixel is decoded, so
 // probing a 72 MB bitmap reads a page of it. Free of Qt, so that the command line front end

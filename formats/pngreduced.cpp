@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG read row by row with libspng into the box reducer. An interlaced file brings its pixels
 // in seven passes, each a sparse grid over the whole picture, so no row is whole until the
 // last pass: its pixels are summed straight into their output blocks instead, which holds

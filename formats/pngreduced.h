@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PNG decoded at a reduced size by libspng, free of Qt, so that the small front end makes PNG
 // thumbnails without loading Qt at all: the rows averaged in blocks as they are inflated, or

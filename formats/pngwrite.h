@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RGBA images as PNG files (8-bit RGBA, non-interlaced) through libpng, free of Qt: the small
 // front end writes its thumbnails with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few calls through which readers and writers touch files themselves, free of Qt so that
 // the small front end shares them. Paths are the file system's own bytes: nativeName() of a

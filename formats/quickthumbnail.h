@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Thumbnails made without Qt, for the kinds whose decoders here need none: icons, cursors and
 // animated cursors, executables and libraries (PE and NE), BMP, JPEG, PNG and still WebP. Each is the image

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 256 ternary raster operations, computed from the operation code itself: bit i of the
 // code's index byte is the result for the source, destination and pattern bits

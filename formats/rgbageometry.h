@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sizes and turns of RGBA images for thumbnails, free of Qt: the size a thumbnail takes, a
 // smooth scale down by area, and the turn an EXIF orientation asks for.

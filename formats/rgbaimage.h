@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pixels as 32-bit words 0xAARRGGBB, not premultiplied: the layout of Qt's ARGB32, so that a
 // decoder free of Qt can write straight into a QImage's lines and the small front end can

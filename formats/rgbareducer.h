@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Averaging factor x factor blocks of pixels, weighted by alpha so that transparent pixels
 // lend no colour: one pass brings a large bitmap near a thumbnail's size, where a smooth scale

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RIFF chunks as animated cursors store them, walked within bounds: a chunk that claims
 // more than is left is cut to what the file holds, and the walk stops at the first one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A still WebP decoded by libwebp straight at a reduced size, free of Qt, so that the small
 // front end makes its thumbnails without loading Qt: libwebp's scaler averages the pixels of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A new file written whole or not at all, free of Qt: bytes to a temporary file beside the
 // target, flushed, renamed over it, and the folder's entry flushed; a file it replaces is put

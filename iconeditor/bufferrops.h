@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Special menu: thirteen raster operations that combine the image with the copy
 // buffer and the pattern. Each item is nothing but its operation code; the surface's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shapes the editor's tools draw on the canvas, in canvas pixels with real-valued
 // coordinates: a snapped point lies on a grid line between pixels, so a pen centred on it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the mouse does on the canvas, without a window: the press, the pointer mark
 // and rubber bands of a move, the release with its end-of-action rule, and the readouts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tessel Editor: the window `editform` in which one 32 x 32 image is drawn. Its code is
 // split by concern: editform.cpp builds the controls and menus, editform_startup.cpp holds

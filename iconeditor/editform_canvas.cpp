@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas and what drives it: mouse events into the canvas session, the tool buttons,
 // colours, zoom and the magnifier, the help boxes and the modified state.
 

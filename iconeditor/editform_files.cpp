@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's files, undo and closing: New, Open, Save, Save As, `savepic`, Undo and the
 // question about unsaved edits when the window closes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resize step: every control placed by the layout rule, in twips.
 
 #include "editform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's load step, the way back to the main window, and closing.
 
 #include "editform.h"

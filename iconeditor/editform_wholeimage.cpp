@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-image operations on the window: the arrow buttons (nudge or flip by the caption
 // of Command1), the Special menu and the mask colour button. The work itself is done on
 // the image model (nudgeflip, bufferrops, maskchange); this file only wires it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's file rules without a window: the dialog filters, which kind a name is saved
 // as, the "bmp" ending, the caption, the picture an opened file gives the image, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the editor's tool bar buttons, drawn once in code (16 x 16).
 

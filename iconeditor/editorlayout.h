@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the editor's controls go, in twips, as a pure function of the client area and the
 // controls' own sizes, so that it can be checked without a window.

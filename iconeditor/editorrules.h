@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's pointer, zoom and magnifier rules as plain functions: every picture area is
 // addressed in image units (0 to 32), one unit being one image pixel and eight canvas pixels.

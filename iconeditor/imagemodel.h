@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's image model: the canvas (the image enlarged eight times, where the tools
 // draw), the image itself (the document), the undo picture and the copy buffer, all on the

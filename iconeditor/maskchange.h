@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Changing the mask colour throughout the image, without a window: the colour swap goes
 // through the image list's overlay, as the colour replacement of the fill tool does.

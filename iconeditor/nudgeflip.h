@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Nudging the image one pixel along an arrow, or mirroring it, as the arrow buttons of
 // `NToolbar` do. The work is done on the image model alone, so it runs without a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One of the editor's picture areas: a surface in a plain sunken frame of two pixels,
 // addressed in image units (0 to 32 across the drawing area). It reports mouse events in

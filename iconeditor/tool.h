@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The narrow base of the drawing tools: a tool sees the drag in image units and draws
 // through the image model's surfaces; it never sees the window. The session (canvassession.h)

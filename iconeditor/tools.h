@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The six drawing tools, one small class each, all on the narrow base of tool.h.
 

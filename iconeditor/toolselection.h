@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tool bar's tool buttons and what a click on one selects: buttons 2 to 6 (line/box,
 // circle, copy, paste, fill) form a group of two-state buttons; the colour-pick button 1

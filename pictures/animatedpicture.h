@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture file of more than one frame (GIF, animated WebP and PNG), read frame after frame as it is
 // shown: only the frame on view is held, so a file of thousands of frames opens at once and

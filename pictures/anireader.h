@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Animated cursors: RIFF "ACON" files with an "anih" header, optional "rate" and "seq "
 // chunks and the frames, each an ICO or CUR file, in a "LIST" "fram" chunk.

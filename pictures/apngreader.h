@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Animated PNG (APNG), which Qt's PNG plugin reads as a still picture. The chunks are indexed
 // once, without inflating any; each frame is then made into a PNG of its own (the file's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Frames of an AVI animation, decoded with FFmpeg's libraries. Opening reads the file's
 // header and decodes the first frame; every further frame is decoded on request, and the

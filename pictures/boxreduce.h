@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The box reducer (rgbareducer.h) over QImage: the same averaging, written into an ARGB32
 // image.

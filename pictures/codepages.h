@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // 8-bit text in the code pages of the Windows world: 1252 built in (it is by far the most
 // common and must never depend on the platform's converters), the others through Qt's

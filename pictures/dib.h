@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Device-independent bitmaps: the pixel format of BMP files and of the images inside icon
 // and cursor files. Every header form (core, info, V2 to V5), depths 1, 4, 8, 16, 24 and 32,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The GDI state machine both metafile decoders drive: map modes, window and viewport origin
 // and extent (GDI's default extents of 1), world transform, the object table, pens, brushes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The icons of a file, whatever holds them: icon groups of PE and NE executables and
 // libraries, or the single icon of an ICO, CUR or ANI file. Recognised by content, not name.

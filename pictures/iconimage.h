@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An icon as the drawing routines see it: a colour image plus an AND mask, and for
 // animated cursors a sequence of such frames with their display rates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tries at the images of icon directories, held so that no file can make them costly. A
 // directory may point all of its entries, up to 65,535, at one image that fails only after

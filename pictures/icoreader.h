@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ICO and CUR files and the icon images stored as resources: decoding of DIB and PNG
 // entries (the directory and the choice of entry are in icondirectory.h).

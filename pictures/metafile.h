@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows metafiles, WMF (placeable and plain) and EMF, played by our own player onto a
 // QPainter. The size comes from the header: a placeable WMF's bounding box and units per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A loaded picture: a bitmap (BMP, GIF, JPEG, PNG, WebP, TIFF), a metafile (WMF, EMF, and
 // SVG drawings, which scale the same way) or an icon (ICO, CUR), with its size in HIMETRIC,

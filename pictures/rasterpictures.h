@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bitmaps decoded by Qt's image plugins: GIF and JPEG from Qt itself, PNG from Qt, WebP and
 // TIFF from the image-formats plugins. Each format is recognised by its signature, so that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoders that reduce a picture while they read it: its pixels are averaged in blocks as its
 // rows come from the file, so that a preview or thumbnail of a large photo never holds the photo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An RGBA image (rgbaimage.h) handed to the Qt side as an ARGB32 QImage, the same words, and
 // back.

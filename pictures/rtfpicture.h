@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures embedded in RTF (\pict): PNG, JPEG, DIB and metafiles, decoded by our own picture
 // readers and drawn once at the size the document gives them. A document may claim any size

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our own RTF reader for the text previews (there is no RTF library for C++ in Debian): fonts
 // (\deff the default), sizes, bold, italic, underline, strike-through, hidden text, super- and

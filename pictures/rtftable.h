@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows of an RTF table, gathered while the reader reads them and written into the
 // document as text tables. Rows of one shape (the same cell boundaries) share a table. A long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fonts an SVG drawing's text asks for, as Qt SVG can take them. A drawing names a list
 // of families, best first, ending in a generic one ("'Segoe UI', Arial, sans-serif"); Qt SVG

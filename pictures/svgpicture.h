@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SVG drawings, played through Qt SVG like a metafile: stretched over the target, with a
 // size in HIMETRIC from the view box at 96 pixels per inch (CSS pixels are 1/96 inch).

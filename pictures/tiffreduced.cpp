@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TIFF read by libtiff a band of rows at a time (a strip's or a row of tiles' worth) into the
 // box reducer. A file that holds reduced-resolution copies of its picture (further images
 // marked as reduced, in its chain or as sub-images of the first) is read from the smallest copy

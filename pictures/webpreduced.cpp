@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WebP decoded by libwebp straight at the reduced size (webpstill.h), so no full-size picture
 // is made. An animation shows its first frame, placed on its canvas.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One error type for every failure the windows report: the classic error number
 // with a plain-English description, so that every error box reads the same.

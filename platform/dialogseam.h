@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message boxes and the file, colour and folder dialogs all pass through this seam.
 // Production shows Qt's own dialogs; tests install a scripted stand-in that records every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives on Linux: "/" and each mounted file system of a real or removable device. The
 // drive text is the mount point; the current drive is the mount point holding a folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file list's pattern: ";"-separated wildcards ("*" any run, "?" one character),
 // matched without regard to ASCII case, as users of the classic pattern expect "*.BMP"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file-system services the windows use: listing a folder's files and subfolders,
 // a file's attribute bits, and whether a name is an existing file.

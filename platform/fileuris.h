@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paths as file: URIs in a text/uri-list, the form files take when they are dragged between
 // programs. A Linux name is bytes, so each URI is made of the name's own bytes, escaped, and

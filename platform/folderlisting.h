@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One read of a folder, shared by the folder list and the file list: its subfolders and its
 // other entries, hidden names (those starting with ".") left out, each list in the order

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MappedBytes for the windows: a QString path, failures as AppError.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which file a program call executes: a name with a "/" is that file (relative to the
 // program's working folder), a bare name is looked up on the PATH, and the original

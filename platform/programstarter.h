@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting other programs. Never through a shell: a program entry is the user's own setting,
 // split into words with shell-like quoting, and the file is always one separate argument.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen as the layout rules see it: size in pixels and logical pixels per inch.
 // Tests set any screen they like; otherwise the primary screen is asked.

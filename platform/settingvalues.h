@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How stored texts are read as the numbers, flags and choices the program writes. Values of
 // another form (text, fractions, numbers out of range) can only come from outside the program;

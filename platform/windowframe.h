@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame a window manager draws round a top-level window (title bar and borders), as the
 // window manager itself states it. Qt keeps the frame it measured when a window was first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names the windows are registered and found under, and carry as their object names. One
 // list, so that a window asked for by one library is the window another registered.

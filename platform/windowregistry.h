@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows are created on first use and destroyed when unloaded; loading one again runs its
 // load step again. This registry is the one place that knows how: each window registers a

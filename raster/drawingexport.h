@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawings (WMF, EMF, SVG) written out as pictures of their own: a PNG at a chosen size, or,
 // for metafiles, an SVG document made by the same player drawing into Qt's SVG generator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What extraction writes besides the ICO file: the bitmap with the icon over the mask
 // colour, its mask and its bare image side by side, and a transparent PNG-ready image.

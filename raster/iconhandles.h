@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The classic icon routines under their own names. A handle stands for an icon taken from a
 // file; it lives until DestroyIcon, and the live handles can be counted, so that a test can

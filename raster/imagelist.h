@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The image list as a converter from pictures to icons: images are brought to the list's
 // size on the way in; an icon taken out masks the pixels of the mask colour.

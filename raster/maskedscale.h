@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bringing a picture to icon size when one colour of it is to become transparent. A smooth
 // scale blends the mask colour into the pixels beside it, and those blends no longer match

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 16-colour table shared by the mask colour, its swatches and the editor's colour bars.
 

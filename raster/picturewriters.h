@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files the program writes: an icon as a one-image 32 x 32 ICO file (32-bit with alpha
 // plus the AND mask), a surface's image as a 24-bit BMP file. Both are written atomically.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drawing surface that keeps its drawing: an off-screen 24-bit image and the drawing state
 // of a picture box (pen width, copy or invert mode, colours, fill style). The main window's

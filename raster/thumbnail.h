@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Thumbnails for file managers: one image of at most size x size pixels, keeping the aspect,
 // for every kind of file the program reads. Icons give the entry that looks best at the size

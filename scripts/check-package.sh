@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the release build's Debian package, installs it on this machine, checks the
 # installed program and its desktop files, then removes it and checks that nothing it
 # installed is left. Run as root, after scripts/deps.sh.

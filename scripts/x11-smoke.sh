@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test program on a private X server (Xvfb) under a real window manager (openbox), so
 # that windows get frames as on a desktop. Usage: x11-smoke.sh PROGRAM [ARGS...]
 # Exits 77 (reported as skipped by CTest) when Xvfb, openbox or the X utilities are missing.

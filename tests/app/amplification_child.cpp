@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing side of the amplification test, run as a child process so that the test can
 // measure its time and peak memory and stop it if it never ends:
 //   amplification_child draw FILE   the picture in an image box, painted 60 times at one size

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small files that claim or hold far more than they show, and the runs of the real programs
 // over them: shared by the amplification test (which bounds each run's processor time and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The install step: installs the build into a scratch prefix and checks that everything a
 # desktop needs is there and valid: both programs and the engine, the read-me, the desktop
 # entry, the AppStream description, the thumbnailer and the application icon at each size.

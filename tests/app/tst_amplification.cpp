@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small files that claim or hold far more than they show: each is listed, extracted, probed or
 // drawn by the real programs in a child process, and must end within 2 s of processor time and
 // 256 MB on a debug build (more under the sanitizers, which slow everything and keep freed

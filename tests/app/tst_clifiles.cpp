@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line meets names that are not what they seem. An input that is a FIFO or a
 // device is refused at once with the file's error, by the front end and by the engine
 // alike (the programs run as file managers run them); an output name that a link was planted

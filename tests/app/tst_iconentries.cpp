@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every entry of an icon group: listed entry by entry, written back as an ICO file byte for
 // byte, one entry picked by size, and whole folders extracted at once into one output folder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG thumbnails decoded at a reduced scale against the whole picture decoded by Qt and
 // reduced the way thumbnails always were (averaged over whole blocks, then smoothly scaled):
 // every colour layout and scan order, and the EXIF turns. The files are made by ImageMagick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `fernscope-icons render`: drawings out as PNG at a chosen size or, for metafiles, as SVG
 // made by the same player, with what the player left out told on stderr.
 

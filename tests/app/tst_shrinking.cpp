@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file that shrinks while it is read: the readers map files, and a read past the new end
 // of a mapped file would stop the process with SIGBUS. Each reader of the window, the
 // thumbnailer and the command line meets a file cut short right after it was mapped, before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An SVG drawing reads nothing but its own file: every way Qt SVG has of opening another
 // path (a style sheet instruction, an external picture or element, an entity, a style
 // sheet import, a paint URL) is tried, absolute and relative to the current folder, against

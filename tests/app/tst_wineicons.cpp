@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `fernscope-icons list --entries` against icoutils on real libraries: every Wine library
 // that holds icon groups, each group extracted by wrestool and listed by icotool, must show the
 // same entries (width, height, bit depth) as our listing. Runs where libwine and icoutils are

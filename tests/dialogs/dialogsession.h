@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main-window session with the dialogs registered too, as main registers them, and
 // short ways to reach a dialog and its controls by their design names.

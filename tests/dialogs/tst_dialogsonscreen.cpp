@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs on a real X server under a window manager (scripts/x11-smoke.sh starts Xvfb and
 // openbox for it): the about box is laid out for the frame it is given, and the Settings
 // dialog's six tabs fit. Offscreen no window has a frame,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file operations of the file maintenance dialog, on real files: none may lose one.
 
 #include "apperror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every test of the main window needs: a private folder, settings file and screen,
 // scripted dialogs, the program started as main starts it, and ways to reach its panels,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small programs that record how they were started: each writes its working folder and its
 // arguments, NUL-separated, to NAME.rec beside it. Their folder goes first on PATH while the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `fernscope [FILE | FOLDER]`: the arguments read, the start in a folder or on a file, and
 // the program's answers to help, version and bad arguments without a window.
 

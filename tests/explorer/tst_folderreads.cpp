@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How often the main window reads a folder: once when it starts in it and once for each
 // folder change, the folder list and the file list both cut from that one reading.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Today's picture formats in the main window: the scaled preview, its labels and sizes, the
 // graphic viewer, and the text preview for damaged files.
 

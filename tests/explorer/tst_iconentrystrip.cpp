@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sizes of the icon on view: read from the file entry by entry, listed in the strip beside
 // the icon box, one drawn at its own size when chosen, and the whole group written by Extract
 // with "All sizes" ticked, each stored image byte for byte.

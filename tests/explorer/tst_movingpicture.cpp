@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Animated pictures in the main window's preview: they play with their own delays (the
 // delays the frame timer is given are checked, never the clock), stop on "Stop", step with
 // frame numbers in `pwidth`, end quietly on a damaged frame, and a picture of thousands of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handing files to other programs, tested with real starts: recording programs first on PATH
 // write down how they were started.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slide show and the animated cursor's frames: which files a show covers and in which
 // order, what stops it, and loops that survive the windows closing under them.
 

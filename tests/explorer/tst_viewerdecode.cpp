@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphic viewer decodes large pictures off the event thread: the window goes on
 // answering while a photograph decodes, the reduced preview stands in meanwhile, and only
 // the latest request's picture ever arrives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphic viewer as a user drives it: the wheel and the keys scroll and zoom a picture
 // larger than the viewer, the picture's point under the pointer stays under it, enlarged
 // pixels stay sharp and shrunk ones are smoothed, and the caption names the zoom. The

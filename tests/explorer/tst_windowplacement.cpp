@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Smoke test of the windows under a real X server and window manager (scripts/x11-smoke.sh
 // starts Xvfb and openbox for it). Offscreen, windows have no frames, so what this checks
 // cannot go wrong there: the main window and the tool window are placed by their outer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zoom and scroll arithmetic of the graphic viewer, without a window: the point under the
 // pointer stays put, the offset stays within the picture, the levels step as the menu says and
 // the caption names the zoom only when it is not 100%.

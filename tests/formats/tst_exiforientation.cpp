@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photos that record an EXIF orientation are decoded upright, at full size, reduced and by
 // their headers alone; damaged EXIF blocks read as upright.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Probing from headers: the size a probe reports must be the size the full readers give,
 // without decoding a pixel, and a header the readers would refuse must not answer.
 

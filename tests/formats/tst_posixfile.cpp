@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file layer under the readers and writers: every byte written and read although calls
 // are interrupted or come back short, reads bounded by a limit and by the file's end, files
 // that would block refused at once, and names that are not UTF-8 opened as they are.

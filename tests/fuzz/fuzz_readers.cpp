@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry points, one per reader, chosen at build time by FUZZ_READER. Each feeds the
 // bytes to its reader and draws what it returns, so that decoding and playback are both
 // exercised under AddressSanitizer.

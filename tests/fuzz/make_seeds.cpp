@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a starting corpus for each fuzz target: the fixtures the tests use, so that the
 // fuzzers begin from valid files of every form rather than from nothing.
 //   fuzz_seeds DIR   ->  DIR/dib, DIR/ico, DIR/ani, DIR/exe, DIR/metafile, DIR/svg, DIR/rtf, DIR/reduced,

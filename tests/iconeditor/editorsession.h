@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the editor's window tests share: a private settings file and scripted dialogs, the
 // editor loaded through the window registry as the program loads it, and mouse events in

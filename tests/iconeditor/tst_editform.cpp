@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor window driven by mouse and key events: start-up state, controls and menus,
 // zoom and magnifier, colours, the pointer mark and readouts, the pop-up menu.
 

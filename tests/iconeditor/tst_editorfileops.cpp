@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's files, undo and closing, driven through its buttons and menus with scripted
 // dialogs: New and Undo, Open with its messages and failures, Save, Save As and `savepic`,
 // the close paths, and the three ways a save must not lose work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's file rules without a window: names, captions, the size message, the picture
 // an opened file gives, and the icon `savepic` makes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's rules without a window: snapping, modifiers, zoom, magnifier, the shapes of
 // the pen, the 8:1 reduction, tool selection and the layout.
 

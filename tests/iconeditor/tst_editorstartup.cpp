@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor together with the main window: the start-up option, the Tools entry, the icon
 // box's picture taken at load, and the way back to the main window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every drawing tool driven through the editor window by mouse events, the image read back.
 
 #include "editorsession.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-image operations through the editor window: the arrow buttons with the
 // Flip/Nudge switch, the Special menu with the pen colour as its pattern, and the mask
 // colour button with its warning box and colour dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor under a real X server and window manager (scripts/x11-smoke.sh starts Xvfb and
 // openbox for it), at whatever scale factor the environment sets (QT_SCALE_FACTOR). What
 // this checks cannot go wrong offscreen: the outer frame that only a window manager draws,

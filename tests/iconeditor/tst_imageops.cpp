@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-image operations on the image model alone: nudge, flip, the thirteen raster
 // operations of the Special menu and the mask colour change. Expected images are worked out
 // here pixel by pixel from the rules, never by the code under test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame sequencing of animated pictures: order, delays (clamped as browsers clamp them),
 // looping as the file says, stepping, and a damaged frame ending the animation.
 

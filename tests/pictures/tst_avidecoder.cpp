@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVI files decoded frame by frame: uncompressed and compressed files made by FFmpeg's own
 // tool at test time, and files that are damaged, truncated or not AVI at all.
 

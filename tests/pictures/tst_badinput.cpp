@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile files, each made here: every reader must refuse them or read what is sound,
 // without a crash, a hang, a read out of bounds or an allocation of gigabytes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tries at icon images that a hostile directory makes costly: one bad image named by every
 // entry, or many bad images. Each is decoded at most once, and the failures of one file are
 // held to one budget of pixels, in the icon file, the animated cursor, the executable and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The metafile player's object table, the bitmaps inside metafiles and clipping: GDI's slot
 // rules, bitmaps decoded no larger than they are drawn, clip records at a flat cost.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoders that reduce PNG, WebP and TIFF while they read: each must show what the
 // picture decoded whole by Qt, then box-reduced, shows, in every depth and layout of its format.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batches of atomic writes: every file complete or as it was, no temporary file left, and
 // the flushes to disk paid once for the batch while a single save still flushes its own.
 

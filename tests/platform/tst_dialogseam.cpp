@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The production dialog seam with Qt's real message boxes and dialogs, answered by key and
 // by mouse: the scripted stand-in the window tests use cannot show a fault of the seam itself.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order of the file and folder lists, and the one reading both are cut from.
 
 #include "filepattern.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which file a program call executes, with the PATH scripted: the stock editors of the
 // original desktop go to the desktop's opener when nothing on the PATH answers them, and
 // every failure names the program and says why.

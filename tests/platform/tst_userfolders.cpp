@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder save dialogs start in when no setting names one: the desktop's Pictures folder,
 // else home; never the program's own folder nor the process's current one.
 

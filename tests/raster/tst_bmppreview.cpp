@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BMP files decoded for a preview: only the pixels the preview shows are read, yet each one
 // must be the pixel the whole decode has at the same place. Output pixel (i, j) of a w x h
 // preview of a W x H bitmap is source pixel (floor((2i + 1) W / 2w), floor((2j + 1) H / 2h)).

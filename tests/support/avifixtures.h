@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // AVI files made at test time with FFmpeg's own command-line tool: one solid-coloured frame
 // per colour, at the given frame rate and codec.

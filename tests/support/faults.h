@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ways to make the system fail for real in a test: a full disk, a second file system, a
 // user whom permissions bind. CI runs as root, where a read-only file or folder stops

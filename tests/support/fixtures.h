@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builders of small picture, icon and executable files for the tests: every fixture is made
 // by the test that uses it, byte by byte, so that each shows exactly the case it names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures in today's formats for the tests: bitmaps written by Qt's own writers (PNG, WebP,
 // TIFF, JPEG) and SVG drawings written by hand, plus the damaged variants of each that the

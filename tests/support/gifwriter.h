@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small GIF89a writer for test fixtures: Qt reads GIF but cannot write it. It writes a
 // global palette, an optional NETSCAPE2.0 loop extension and, for each frame, a graphic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tiny metafiles for the tests: a placeable WMF, a plain WMF and an EMF, each filling a
 // rectangle with one solid colour so that playback can be checked pixel by pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers the real Qt dialogs that the code under test opens, as a user at the keyboard and
 // mouse would: each modal window that comes up is handed to the next step in order. With no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Removing what a test made by the file system's own names. QDir and QTemporaryDir spell a
 // byte of a name that is not valid UTF-8 as U+FFFD and so cannot remove such a file: a test

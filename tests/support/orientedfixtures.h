@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small picture of six coloured blocks stored on its side or mirrored, in the picture
 // formats that record an EXIF orientation, and the check that an image shows it upright.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test stand-ins for the dialog and program-start seams: they record every call with its
 // exact texts and answer from a queue.

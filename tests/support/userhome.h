@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A home folder of the test's own, with or without its Pictures folder, so that the folders
 // written into by default can be told from the program's own folder and the current one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the tests that run on a real X server with a window manager share (started by
 // scripts/x11-smoke.sh): their main, which reports the whole program skipped (77) without
