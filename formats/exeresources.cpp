@@ -200,12 +200,7 @@ std::optional<std::vector<IconDirEntry>> BasicExeResources<Bytes>::group(int ind
         uint64_t at = 6 + uint64_t(i) * 14;
         if (!data.has(at, 14))
             break;
-        IconDirEntry e;
-        e.width = data.data()[at] ? data.data()[at] : 256;
-        e.height = data.data()[at + 1] ? data.data()[at + 1] : 256;
-        e.colorCount = data.data()[at + 2];
-        e.bitCount = data.le16(size_t(at) + 6);
-        e.bytes = data.le32(size_t(at) + 8);
+        IconDirEntry e = iconDirEntryFrom(storedIconDirFields(data, at), false);
         e.offset = data.le16(size_t(at) + 12);
         // Trust the image's own header for its depth when the image is there.
         ByteView image = iconData(e.offset);
@@ -215,11 +210,7 @@ std::optional<std::vector<IconDirEntry>> BasicExeResources<Bytes>::group(int ind
             entries.push_back(e);
             continue;
         }
-        if (auto peek = peekIconImage(image)) {
-            e.bitCount = peek->bitCount;
-            e.width = peek->width;
-            e.height = peek->height;
-        }
+        takeImageHeader(e, image);
         entries.push_back(e);
     }
     if (entries.empty())

@@ -10,6 +10,36 @@ namespace fern {
 
 bool isPngStream(ByteView data) { return data.startsWith("\x89PNG\r\n\x1a\n", 8); }
 
+StoredIconDirFields storedIconDirFields(ByteView dir, uint64_t at)
+{
+    const unsigned char* d = dir.data() + at;
+    StoredIconDirFields f;
+    f.width = d[0];
+    f.height = d[1];
+    f.colorCount = d[2];
+    f.reserved = d[3];
+    f.planes = dir.le16(size_t(at) + 4);
+    f.bitCount = dir.le16(size_t(at) + 6);
+    f.bytes = dir.le32(size_t(at) + 8);
+    return f;
+}
+
+IconDirEntry iconDirEntryFrom(const StoredIconDirFields& stored, bool cursor)
+{
+    IconDirEntry e;
+    e.width = stored.width ? stored.width : 256;
+    e.height = stored.height ? stored.height : 256;
+    e.colorCount = stored.colorCount;
+    if (cursor) {
+        e.hotspotX = stored.planes;
+        e.hotspotY = stored.bitCount;
+    } else {
+        e.bitCount = stored.bitCount;
+    }
+    e.bytes = stored.bytes;
+    return e;
+}
+
 std::optional<std::vector<IconDirEntry>> readIconDirectory(ByteView file)
 {
     auto reserved = file.u16(0), type = file.u16(2), count = file.u16(4);
@@ -20,35 +50,31 @@ std::optional<std::vector<IconDirEntry>> readIconDirectory(ByteView file)
         uint64_t at = 6 + uint64_t(i) * 16;
         if (!file.has(at, 16))
             break;
-        IconDirEntry e;
-        e.width = file.data()[at] ? file.data()[at] : 256;
-        e.height = file.data()[at + 1] ? file.data()[at + 1] : 256;
-        e.colorCount = file.data()[at + 2];
-        uint16_t planesOrX = file.le16(size_t(at) + 4), bitsOrY = file.le16(size_t(at) + 6);
-        if (*type == 2) {
-            e.hotspotX = planesOrX;
-            e.hotspotY = bitsOrY;
-        } else {
-            e.bitCount = bitsOrY;
-        }
-        e.bytes = file.le32(size_t(at) + 8);
+        IconDirEntry e = iconDirEntryFrom(storedIconDirFields(file, at), *type == 2);
         e.offset = file.le32(size_t(at) + 12);
         if (e.bytes == 0 || !file.has(e.offset, e.bytes))
             continue;
         // The directory's depth is often 0 or wrong, and so is its size: cursors taken from
         // libraries say half their height, and a byte cannot say more than 256. The image's
         // own header is the truth.
-        auto peek = peekIconImage(file.sub(e.offset, e.bytes));
-        if (!peek)
+        if (!takeImageHeader(e, file.sub(e.offset, e.bytes)))
             continue;
-        e.bitCount = peek->bitCount;
-        e.width = peek->width;
-        e.height = peek->height;
         entries.push_back(e);
     }
     if (entries.empty())
         return std::nullopt;
     return entries;
+}
+
+bool takeImageHeader(IconDirEntry& entry, ByteView image)
+{
+    const std::optional<IconDirEntry> peek = peekIconImage(image);
+    if (!peek)
+        return false;
+    entry.bitCount = peek->bitCount;
+    entry.width = peek->width;
+    entry.height = peek->height;
+    return true;
 }
 
 int chooseIconEntry(const std::vector<IconDirEntry>& entries)

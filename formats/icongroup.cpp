@@ -42,18 +42,17 @@ bool readImageHeader(IconGroupEntry& e)
     return !e.png || e.depth > 0;
 }
 
-// The first eight bytes of a directory entry, which a file's 16-byte entries and a group
-// resource's 14-byte ones share; at must leave eight bytes.
+// The directory's fields of an entry as stored; at must leave twelve bytes.
 IconGroupEntry storedFields(ByteView dir, uint64_t at)
 {
-    const unsigned char* d = dir.data() + at;
+    const StoredIconDirFields f = storedIconDirFields(dir, at);
     IconGroupEntry e;
-    e.width = d[0];
-    e.height = d[1];
-    e.colorCount = d[2];
-    e.reserved = d[3];
-    e.planes = dir.le16(size_t(at) + 4);
-    e.bitCount = dir.le16(size_t(at) + 6);
+    e.width = f.width;
+    e.height = f.height;
+    e.colorCount = f.colorCount;
+    e.reserved = f.reserved;
+    e.planes = f.planes;
+    e.bitCount = f.bitCount;
     return e;
 }
 
@@ -78,7 +77,7 @@ std::optional<IconGroup> icoGroup(ByteView file)
             break;
         }
         IconGroupEntry e = storedFields(file, at);
-        e.image = file.sub(file.le32(size_t(at) + 12), file.le32(size_t(at) + 8));
+        e.image = file.sub(file.le32(size_t(at) + 12), storedIconDirFields(file, at).bytes);
         if (!readImageHeader(e)) {
             ++g.missing;
             continue;
@@ -141,7 +140,7 @@ std::optional<IconGroup> IconGroupReader::group(int index) const
         e.image = exe_->iconData(dir.le16(size_t(at) + 12));
         // A 16-bit file stores lengths in whole alignment units: the directory tells the
         // image's own length within them.
-        const uint32_t stored = dir.le32(size_t(at) + 8);
+        const uint32_t stored = storedIconDirFields(dir, at).bytes;
         if (stored > 0 && stored < e.image.size())
             e.image = e.image.sub(0, stored);
         if (!readImageHeader(e)) {
