@@ -8,19 +8,13 @@
 // Each run is started by measure_run, whose wait4 gives the child's own peak and times.
 
 #include "../tests/app/amplificationcases.h"
+#include "measuredrun.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace fern;
 namespace amp = fern::test::amplification;
@@ -33,47 +27,12 @@ QTemporaryDir& scratch()
     return dir;
 }
 
-struct Measured {
-    double seconds = 0, cpuSeconds = 0;
-    long peakKb = 0;
-    int exitStatus = -1;  // -1 when it could not be measured
-};
-
-Measured measure(const QStringList& command)
+bench::MeasuredRun measure(const QStringList& command)
 {
-    std::vector<std::string> args{MEASURE_RUN_BIN};
+    std::vector<std::string> args;
     for (const QString& a : command)
         args.push_back(QFile::encodeName(a).toStdString());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    if (started != 0 || ::waitpid(pid, &status, 0) != pid)
-        return {};
-    long long ns = 0, cpuNs = 0;
-    Measured m;
-    if (std::sscanf(text.c_str(), "%lld %ld %d %lld", &ns, &m.peakKb, &m.exitStatus, &cpuNs) != 4)
-        return {};
-    m.seconds = double(ns) / 1e9;
-    m.cpuSeconds = double(cpuNs) / 1e9;
-    return m;
+    return bench::measureRun(MEASURE_RUN_BIN, args);
 }
 
 void run(benchmark::State& state, const amp::Case& c)
@@ -91,7 +50,7 @@ void run(benchmark::State& state, const amp::Case& c)
     double cpu = 0;
     long peakKb = 0;
     for (auto _ : state) {
-        const Measured m = measure(command);
+        const bench::MeasuredRun m = measure(command);
         if (m.exitStatus != c.exitCode) {
             state.SkipWithError("the run did not end as expected");
             return;

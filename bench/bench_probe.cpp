@@ -11,20 +11,15 @@
 
 #include "benchsupport.h"
 #include "fixtures.h"
+#include "measuredrun.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace fern;
 
@@ -51,48 +46,6 @@ QString input(const std::string& kind)
     return path;
 }
 
-struct Measured {
-    double seconds = 0;
-    long peakKb = 0;
-    int exitStatus = -1;
-};
-
-// One run of the command through measure_run; exitStatus -1 when it could not be measured.
-Measured measure(const std::vector<std::string>& command)
-{
-    std::vector<std::string> args{MEASURE_RUN_BIN};
-    args.insert(args.end(), command.begin(), command.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    if (started != 0 || ::waitpid(pid, &status, 0) != pid)
-        return {};
-    long long ns = 0;
-    Measured m;
-    if (std::sscanf(text.c_str(), "%lld %ld %d", &ns, &m.peakKb, &m.exitStatus) != 3)
-        return {};
-    m.seconds = double(ns) / 1e9;
-    return m;
-}
-
 struct Row {
     double meanMs = 0, peakMb = 0;
 };
@@ -104,14 +57,14 @@ void probe(benchmark::State& state, const std::string& kind, bool decode)
     if (decode)
         command.push_back("--decode");
     command.push_back(input(kind).toStdString());
-    if (measure(command).exitStatus != 0) {  // once untimed: warms the file cache and proves it works
+    if (bench::measureRun(MEASURE_RUN_BIN, command).exitStatus != 0) {  // once untimed: warms the file cache and proves it works
         state.SkipWithError("the probe failed");
         return;
     }
     double total = 0;
     long peakKb = 0;
     for (auto _ : state) {
-        const Measured m = measure(command);
+        const bench::MeasuredRun m = bench::measureRun(MEASURE_RUN_BIN, command);
         if (m.exitStatus != 0) {
             state.SkipWithError("the probe failed");
             return;

@@ -6,6 +6,7 @@
 
 #include "fixtures.h"
 #include "formatfixtures.h"
+#include "libraryfixtures.h"
 #include "metafixtures.h"
 
 #include <QBuffer>
@@ -16,9 +17,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <png.h>
-#include <tiffio.h>
-#include <webp/encode.h>
-#include <webp/mux.h>
 #include <vector>
 
 using namespace fern::test;
@@ -69,89 +67,6 @@ QByteArray interlacedPng(const QImage& source, bool deep)
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-// A TIFF of 8-bit RGB, deflated, in strips of a few rows or in 16 x 16 tiles.
-QByteArray tiffOf(const QImage& source, bool tiled)
-{
-    const QImage img = source.convertToFormat(QImage::Format_RGB888);
-    QTemporaryDir dir;
-    const QByteArray path = dir.filePath("t.tif").toLocal8Bit();
-    TIFF* t = TIFFOpen(path.constData(), "w");
-    if (!t)
-        return {};
-    const uint32_t w = uint32_t(img.width()), h = uint32_t(img.height());
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    if (tiled) {
-        const uint32_t side = 16;
-        TIFFSetField(t, TIFFTAG_TILEWIDTH, side);
-        TIFFSetField(t, TIFFTAG_TILELENGTH, side);
-        std::vector<uint8_t> tile(side * side * 3);
-        for (uint32_t ty = 0; ty < h; ty += side)
-            for (uint32_t tx = 0; tx < w; tx += side) {
-                for (uint32_t y = 0; y < side; ++y)
-                    for (uint32_t x = 0; x < side; ++x)
-                        for (uint32_t c = 0; c < 3; ++c)
-                            tile[(y * side + x) * 3 + c] =
-                                tx + x < w && ty + y < h ? img.constScanLine(int(ty + y))[(tx + x) * 3 + c] : 0;
-                TIFFWriteTile(t, tile.data(), tx, ty, 0, 0);
-            }
-    } else {
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 5);
-        for (uint32_t y = 0; y < h; ++y)
-            TIFFWriteScanline(t, const_cast<uchar*>(img.constScanLine(int(y))), y, 0);
-    }
-    TIFFClose(t);
-    QFile f(QString::fromLocal8Bit(path));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray losslessWebp(const QImage& source)
-{
-    const QImage img = source.convertToFormat(QImage::Format_RGBA8888);
-    uint8_t* data = nullptr;
-    const size_t n = WebPEncodeLosslessRGBA(img.constBits(), img.width(), img.height(), int(img.bytesPerLine()), &data);
-    const QByteArray out(reinterpret_cast<const char*>(data), qsizetype(n));
-    WebPFree(data);
-    return out;
-}
-
-// An animation of two frames, the second lossy.
-QByteArray animatedWebp(const QImage& first, const QImage& second)
-{
-    WebPAnimEncoderOptions options;
-    WebPAnimEncoderOptionsInit(&options);
-    WebPAnimEncoder* encoder = WebPAnimEncoderNew(first.width(), first.height(), &options);
-    int timestamp = 0;
-    for (const QImage& frame : {first, second}) {
-        const QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
-        WebPConfig config;
-        WebPConfigInit(&config);
-        config.lossless = timestamp == 0;
-        WebPPicture picture;
-        WebPPictureInit(&picture);
-        picture.use_argb = 1;
-        picture.width = argb.width();
-        picture.height = argb.height();
-        WebPPictureImportBGRA(&picture, argb.constBits(), int(argb.bytesPerLine()));
-        WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
-        WebPPictureFree(&picture);
-        timestamp += 100;
-    }
-    WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
-    WebPData data;
-    WebPDataInit(&data);
-    WebPAnimEncoderAssemble(encoder, &data);
-    const QByteArray out(reinterpret_cast<const char*>(data.bytes), qsizetype(data.size));
-    WebPDataClear(&data);
-    WebPAnimEncoderDelete(encoder);
     return out;
 }
 
@@ -243,9 +158,9 @@ int main(int argc, char** argv)
     seed("reduced", interlacedPng(photo, true));
     seed("reduced", encodeWithQt(photo, "webp", 60));
     seed("reduced", losslessWebp(photo));
-    seed("reduced", animatedWebp(photo, patternImage(70, 45).mirrored()));
-    seed("reduced", tiffOf(photo, false));
-    seed("reduced", tiffOf(photo, true));
+    seed("reduced", animatedWebp({photo, patternImage(70, 45).mirrored()}, true));
+    seed("reduced", tiffOf(photo, false, QImage(), false));
+    seed("reduced", tiffOf(photo, true, QImage(), false));
     seed("quick", jpegOf(photo, false));
     seed("quick", jpegOf(photo, true));
     seed("quick", jpegOf(photo.convertToFormat(QImage::Format_Grayscale8), false));

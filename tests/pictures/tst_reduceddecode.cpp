@@ -5,6 +5,7 @@
 #include "boxreduce.h"
 #include "fixtures.h"
 #include "formatfixtures.h"
+#include "libraryfixtures.h"
 #include "reduceddecode.h"
 
 #include <QBuffer>
@@ -13,9 +14,6 @@
 #include <QtTest>
 #include <zlib.h>
 
-#include <tiffio.h>
-#include <webp/encode.h>
-#include <webp/mux.h>
 
 #include <cstring>
 
@@ -122,99 +120,6 @@ QByteArray handMadePng(const QImage& source, bool grayAlpha, bool interlaced)
     }
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", qCompress(raw).mid(4)) +
            pngChunk("IEND", {});
-}
-
-// A TIFF of 8-bit RGBA (unassociated alpha), in strips or tiles, followed in its chain by a
-// reduced copy when one is given.
-QByteArray tiffOf(const QImage& image, bool tiled, const QImage& reducedCopy = QImage())
-{
-    QTemporaryDir dir;
-    const QByteArray path = dir.filePath("t.tif").toLocal8Bit();
-    TIFF* t = TIFFOpen(path.constData(), "w");
-    if (!t)
-        return {};
-    auto writeOne = [&](const QImage& source, uint32_t type) {
-        const QImage img = source.convertToFormat(QImage::Format_ARGB32);
-        const uint32_t w = uint32_t(img.width()), h = uint32_t(img.height());
-        TIFFSetField(t, TIFFTAG_SUBFILETYPE, type);
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 4);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
-        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
-        auto bytesAt = [&](uint32_t x, uint32_t y, uint8_t* out) {
-            const QRgb c = x < w && y < h ? img.pixel(int(x), int(y)) : 0;
-            out[0] = uint8_t(qRed(c));
-            out[1] = uint8_t(qGreen(c));
-            out[2] = uint8_t(qBlue(c));
-            out[3] = uint8_t(qAlpha(c));
-        };
-        if (tiled) {
-            const uint32_t side = 32;
-            TIFFSetField(t, TIFFTAG_TILEWIDTH, side);
-            TIFFSetField(t, TIFFTAG_TILELENGTH, side);
-            std::vector<uint8_t> tile(side * side * 4);
-            for (uint32_t ty = 0; ty < h; ty += side)
-                for (uint32_t tx = 0; tx < w; tx += side) {
-                    for (uint32_t y = 0; y < side; ++y)
-                        for (uint32_t x = 0; x < side; ++x)
-                            bytesAt(tx + x, ty + y, &tile[(y * side + x) * 4]);
-                    TIFFWriteTile(t, tile.data(), tx, ty, 0, 0);
-                }
-        } else {
-            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 7);
-            std::vector<uint8_t> row(w * 4);
-            for (uint32_t y = 0; y < h; ++y) {
-                for (uint32_t x = 0; x < w; ++x)
-                    bytesAt(x, y, &row[x * 4]);
-                TIFFWriteScanline(t, row.data(), y, 0);
-            }
-        }
-        TIFFWriteDirectory(t);
-    };
-    writeOne(image, 0);
-    if (!reducedCopy.isNull())
-        writeOne(reducedCopy, FILETYPE_REDUCEDIMAGE);
-    TIFFClose(t);
-    QFile f(QString::fromLocal8Bit(path));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// An animation whose frames are the images given, each over the whole canvas, lossless.
-QByteArray animatedWebp(const std::vector<QImage>& frames)
-{
-    const int w = frames.front().width(), h = frames.front().height();
-    WebPAnimEncoderOptions options;
-    WebPAnimEncoderOptionsInit(&options);
-    WebPAnimEncoder* encoder = WebPAnimEncoderNew(w, h, &options);
-    WebPConfig config;
-    WebPConfigInit(&config);
-    config.lossless = 1;
-    int timestamp = 0;
-    for (const QImage& frame : frames) {
-        const QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
-        WebPPicture picture;
-        WebPPictureInit(&picture);
-        picture.use_argb = 1;
-        picture.width = w;
-        picture.height = h;
-        WebPPictureImportBGRA(&picture, argb.constBits(), int(argb.bytesPerLine()));
-        WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
-        WebPPictureFree(&picture);
-        timestamp += 100;
-    }
-    WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
-    WebPData data;
-    WebPDataInit(&data);
-    WebPAnimEncoderAssemble(encoder, &data);
-    const QByteArray out(reinterpret_cast<const char*>(data.bytes), qsizetype(data.size));
-    WebPDataClear(&data);
-    WebPAnimEncoderDelete(encoder);
-    return out;
 }
 
 QImage decodedByQt(const QByteArray& bytes, const char* format)
