@@ -14,6 +14,7 @@ packages=(
   fonts-liberation2
   libjpeg62-turbo-dev libpng-dev zlib1g-dev hyperfine
   libspng-dev libwebp-dev libtiff-dev
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
