@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The metafile player's object table, the bitmaps inside metafiles and clipping: GDI's slot
-// rules, bitmaps decoded no larger than they are drawn, clip records at a flat cost.
+// The metafile player's object table, the bitmaps inside metafiles, clipping and the drawing
+// state: GDI's slot rules, bitmaps decoded no larger than they are drawn, clip records at a
+// flat cost, the modes, styles and alignments an EMF sets as GDI draws them.
 
 #include "dib.h"
 #include "fixtures.h"
