@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The numbers Windows metafiles are written in: WMF and EMF record types, the GDI stock
-// objects an EMF selects by handle, and the map modes. Only the ones the parser and the GDI
-// player act on, or knowingly pass over, are named; any other number stays an unknown record.
+// The numbers Windows metafiles are written in: the WMF header's type and version, WMF and EMF
+// record types, the GDI stock objects an EMF selects by handle, and the map modes (the drawing
+// state's own numbers are in gdiconstants.h). Only the ones the parser and the GDI player act
+// on, or knowingly pass over, are named; any other number stays an unknown record.
 
 #include <cstdint>
 
@@ -68,6 +69,17 @@ enum class WmfRecord : uint16_t {
     ExtTextOut = 0x0A32,
     DibStretchBlt = 0x0B41,
     StretchDib = 0x0F43,
+};
+
+// The WMF header's type and version: a metafile kept in memory or written to disk, by Windows
+// 2 or by Windows 3 and later.
+enum class WmfType : uint16_t {
+    Memory = 1,  // MEMORYMETAFILE
+    Disk = 2,    // DISKMETAFILE
+};
+enum class WmfVersion : uint16_t {
+    Win2 = 0x0100,  // METAVERSION100
+    Win3 = 0x0300,  // METAVERSION300
 };
 
 // EMF record types.

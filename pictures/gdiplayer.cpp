@@ -25,18 +25,19 @@ double fixedScale(MapMode mode)
     }
 }
 
-Qt::BrushStyle hatchStyle(int hatch)
+Qt::BrushStyle hatchStyle(HatchStyle hatch)
 {
     switch (hatch) {
-    case 0: return Qt::HorPattern;
-    case 1: return Qt::VerPattern;
-    case 2: return Qt::BDiagPattern;  // HS_FDIAGONAL runs down to the right
-    case 3: return Qt::FDiagPattern;
-    case 4: return Qt::CrossPattern;
-    case 5: return Qt::DiagCrossPattern;
+    case HatchStyle::Horizontal: return Qt::HorPattern;
+    case HatchStyle::Vertical: return Qt::VerPattern;
+    case HatchStyle::FDiagonal: return Qt::BDiagPattern;  // HS_FDIAGONAL runs down to the right
+    case HatchStyle::BDiagonal: return Qt::FDiagPattern;
+    case HatchStyle::Cross: return Qt::CrossPattern;
+    case HatchStyle::DiagCross: return Qt::DiagCrossPattern;
     default: return Qt::SolidPattern;
     }
 }
+GdiBrush solidBrush(QRgb c) { return GdiBrush{BrushStyle::Solid, c, HatchStyle::Horizontal, {}}; }
 }  // namespace
 
 GdiPlayer::GdiPlayer(QPainter& painter, const QTransform& deviceToTarget, PlayBudget* budget)
@@ -117,13 +118,19 @@ void GdiPlayer::setWorldTransform(const QTransform& t)
     if (t.isInvertible())
         s_.world = t;
 }
-void GdiPlayer::modifyWorldTransform(const QTransform& t, int mode)
+void GdiPlayer::modifyWorldTransform(const QTransform& t, WorldTransformMode mode)
 {
     switch (mode) {
-    case 1: s_.world = QTransform(); break;                  // MWT_IDENTITY
-    case 2: if (t.isInvertible()) s_.world = t * s_.world; break;  // MWT_LEFTMULTIPLY
-    case 3: if (t.isInvertible()) s_.world = s_.world * t; break;  // MWT_RIGHTMULTIPLY
-    case 4: setWorldTransform(t); break;                     // MWT_SET
+    case WorldTransformMode::Identity: s_.world = QTransform(); break;
+    case WorldTransformMode::LeftMultiply:
+        if (t.isInvertible())
+            s_.world = t * s_.world;
+        break;
+    case WorldTransformMode::RightMultiply:
+        if (t.isInvertible())
+            s_.world = s_.world * t;
+        break;
+    case WorldTransformMode::Set: setWorldTransform(t); break;
     default: break;
     }
 }
@@ -177,15 +184,15 @@ void GdiPlayer::selectObject(uint32_t slot)
 void GdiPlayer::selectStockObject(StockObject object)
 {
     switch (object) {
-    case StockObject::WhiteBrush: s_.brush = {0, 0xFFFFFF, 0, {}}; break;
-    case StockObject::LtGrayBrush: s_.brush = {0, 0xC0C0C0, 0, {}}; break;
-    case StockObject::GrayBrush: s_.brush = {0, 0x808080, 0, {}}; break;
-    case StockObject::DkGrayBrush: s_.brush = {0, 0x404040, 0, {}}; break;
-    case StockObject::BlackBrush: s_.brush = {0, 0x000000, 0, {}}; break;
-    case StockObject::NullBrush: s_.brush = {1, 0, 0, {}}; break;
-    case StockObject::WhitePen: s_.pen = {0, 0, 0xFFFFFF}; break;
-    case StockObject::BlackPen: s_.pen = {0, 0, 0x000000}; break;
-    case StockObject::NullPen: s_.pen = {5, 0, 0}; break;
+    case StockObject::WhiteBrush: s_.brush = solidBrush(0xFFFFFF); break;
+    case StockObject::LtGrayBrush: s_.brush = solidBrush(0xC0C0C0); break;
+    case StockObject::GrayBrush: s_.brush = solidBrush(0x808080); break;
+    case StockObject::DkGrayBrush: s_.brush = solidBrush(0x404040); break;
+    case StockObject::BlackBrush: s_.brush = solidBrush(0x000000); break;
+    case StockObject::NullBrush: s_.brush = GdiBrush{BrushStyle::Null, 0, HatchStyle::Horizontal, {}}; break;
+    case StockObject::WhitePen: s_.pen = {PenStyle::Solid, 0, 0xFFFFFF}; break;
+    case StockObject::BlackPen: s_.pen = {PenStyle::Solid, 0, 0x000000}; break;
+    case StockObject::NullPen: s_.pen = {PenStyle::Null, 0, 0}; break;
     default:
         if (object >= StockObject::OemFixedFont && object <= StockObject::DefaultGuiFont) {
             const bool fixed = object == StockObject::AnsiFixedFont || object == StockObject::SystemFixedFont;
@@ -343,22 +350,31 @@ void GdiPlayer::resetClip()
     applyClip();
 }
 
+QRgb GdiPlayer::mixed(QRgb c) const
+{
+    switch (s_.rop2) {
+    case Rop2::Black: return 0x000000;
+    case Rop2::White: return 0xFFFFFF;
+    default: return c;
+    }
+}
+
 QPen GdiPlayer::qpen() const
 {
-    if (s_.pen.style == 5 || s_.rop2 == 11)
+    if (s_.pen.style == PenStyle::Null || s_.rop2 == Rop2::Nop)
         return Qt::NoPen;
-    QRgb c = s_.rop2 == 1 ? 0 : s_.rop2 == 16 ? 0xFFFFFF : s_.pen.color;
+    const QRgb c = mixed(s_.pen.color);
     QTransform t = toTarget();
     double scale = std::sqrt(std::abs(t.determinant()));
     double w = s_.pen.width * scale;
     QPen pen(colour(c));
     pen.setWidthF(w < 1.0 ? 0.0 : w);  // 0: one device pixel, as GDI's width 0
     pen.setCosmetic(w < 1.0);
-    switch (s_.pen.style & 0xF) {
-    case 1: pen.setStyle(Qt::DashLine); break;
-    case 2: pen.setStyle(Qt::DotLine); break;
-    case 3: pen.setStyle(Qt::DashDotLine); break;
-    case 4: pen.setStyle(Qt::DashDotDotLine); break;
+    switch (PenStyle(int(s_.pen.style) & kPenStyleMask)) {
+    case PenStyle::Dash: pen.setStyle(Qt::DashLine); break;
+    case PenStyle::Dot: pen.setStyle(Qt::DotLine); break;
+    case PenStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
+    case PenStyle::DashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
     default: pen.setStyle(Qt::SolidLine);
     }
     pen.setCapStyle(Qt::RoundCap);
@@ -368,12 +384,12 @@ QPen GdiPlayer::qpen() const
 
 QBrush GdiPlayer::qbrush() const
 {
-    if (s_.brush.style == 1 || s_.rop2 == 11)
+    if (s_.brush.style == BrushStyle::Null || s_.rop2 == Rop2::Nop)
         return Qt::NoBrush;
-    QRgb c = s_.rop2 == 1 ? 0 : s_.rop2 == 16 ? 0xFFFFFF : s_.brush.color;
-    if (s_.brush.style == 2)
+    const QRgb c = mixed(s_.brush.color);
+    if (s_.brush.style == BrushStyle::Hatched)
         return QBrush(colour(c), hatchStyle(s_.brush.hatch));
-    if ((s_.brush.style == 3 || s_.brush.style == 5) && !s_.brush.pattern.isNull())
+    if ((s_.brush.style == BrushStyle::Pattern || s_.brush.style == BrushStyle::DibPattern) && !s_.brush.pattern.isNull())
         return QBrush(s_.brush.pattern);
     return QBrush(colour(c));
 }
@@ -381,7 +397,7 @@ QBrush GdiPlayer::qbrush() const
 void GdiPlayer::drawShape(const QPainterPath& logical, bool fill, bool stroke)
 {
     QPainterPath target = toTarget().map(logical);
-    target.setFillRule(s_.polyFill == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    target.setFillRule(s_.polyFill == PolyFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
     const QBrush b = fill ? qbrush() : QBrush();
     const QPen p = stroke ? qpen() : QPen(Qt::NoPen);
     if (b.style() == Qt::NoBrush && p.style() == Qt::NoPen)
@@ -400,7 +416,7 @@ void GdiPlayer::drawShape(const QPainterPath& logical, bool fill, bool stroke)
     budget_.work -= cost;
     painter_.setRenderHint(QPainter::Antialiasing, smooth);
     if (b.style() != Qt::NoBrush) {
-        if (s_.brush.style == 2 && s_.bkMode == 2)
+        if (s_.brush.style == BrushStyle::Hatched && s_.bkMode == BkMode::Opaque)
             painter_.fillPath(target, colour(s_.bkColor));
         painter_.fillPath(target, b);
     }
@@ -540,7 +556,7 @@ void GdiPlayer::ellipse(const QRectF& r)
     addToPathOrDraw(path, true, true);
 }
 
-void GdiPlayer::arc(const QRectF& box, QPointF start, QPointF end, int kind)
+void GdiPlayer::arc(const QRectF& box, QPointF start, QPointF end, ArcKind kind)
 {
     QRectF r = box.normalized();
     if (r.isEmpty())
@@ -553,17 +569,17 @@ void GdiPlayer::arc(const QRectF& box, QPointF start, QPointF end, int kind)
     if (sweep <= 0)
         sweep += 360;
     QPainterPath path;
-    if (kind == 2) {
+    if (kind == ArcKind::Pie) {
         path.moveTo(c);  // arcTo draws the first radius from here
         path.arcTo(r, a0, sweep);
         path.closeSubpath();
     } else {
         path.arcMoveTo(r, a0);
         path.arcTo(r, a0, sweep);
-        if (kind == 1)
+        if (kind == ArcKind::Chord)
             path.closeSubpath();
     }
-    addToPathOrDraw(path, kind != 0, true);
+    addToPathOrDraw(path, kind != ArcKind::Arc, true);
 }
 
 void GdiPlayer::setPixel(QPointF p, QRgb c)
@@ -589,7 +605,7 @@ void GdiPlayer::text(QPointF p, const QString& str, const std::vector<double>& d
         r.addPolygon(t.map(QPolygonF(rect->normalized())));
         painter_.setClipPath(r, Qt::IntersectClip);
     }
-    if (s_.textAlign & 1)  // TA_UPDATECP
+    if (s_.textAlign & textalign::UpdateCp)
         p = s_.current;
     // The font's height is in logical units along y.
     double scaleY = std::sqrt(t.m21() * t.m21() + t.m22() * t.m22());
@@ -601,7 +617,7 @@ void GdiPlayer::text(QPointF p, const QString& str, const std::vector<double>& d
         px = s_.font.height == 0 ? 12 * scaleY : 1;
     QFont font(s_.font.face.isEmpty() ? QStringLiteral("Sans Serif") : s_.font.face);
     font.setPixelSize(std::max(1, int(std::lround(std::min(px, 4000.0)))));
-    font.setWeight(s_.font.weight >= 600 ? QFont::Bold : QFont::Normal);
+    font.setWeight(s_.font.weight >= fontweight::SemiBold ? QFont::Bold : QFont::Normal);
     font.setItalic(s_.font.italic);
     font.setUnderline(s_.font.underline);
     font.setStrikeOut(s_.font.strikeOut);
@@ -628,18 +644,18 @@ void GdiPlayer::text(QPointF p, const QString& str, const std::vector<double>& d
     if (dx.empty())
         total = fm.horizontalAdvance(str);
     double x0 = 0;
-    int h = s_.textAlign & 6;
-    if (h == 6)
+    const int h = s_.textAlign & textalign::HorizontalMask;
+    if (h == textalign::Center)
         x0 = -total / 2;
-    else if (h == 2)
+    else if (h == textalign::Right)
         x0 = -total;
-    double y0 = fm.ascent();  // TA_TOP
-    int v = s_.textAlign & 24;
-    if (v == 24)
-        y0 = 0;  // TA_BASELINE
-    else if (v == 8)
-        y0 = -fm.descent();  // TA_BOTTOM
-    if (s_.bkMode == 2 && !str.isEmpty() && !(rect && opaque))
+    double y0 = fm.ascent();  // at the top
+    const int v = s_.textAlign & textalign::VerticalMask;
+    if (v == textalign::Baseline)
+        y0 = 0;
+    else if (v == textalign::Bottom)
+        y0 = -fm.descent();
+    if (s_.bkMode == BkMode::Opaque && !str.isEmpty() && !(rect && opaque))
         painter_.fillRect(QRectF(x0, y0 - fm.ascent(), total, fm.height()), colour(s_.bkColor));
     if (dx.empty()) {
         painter_.drawText(QPointF(x0, y0), str);
@@ -651,7 +667,7 @@ void GdiPlayer::text(QPointF p, const QString& str, const std::vector<double>& d
         }
     }
     painter_.restore();
-    if (s_.textAlign & 1)
+    if (s_.textAlign & textalign::UpdateCp)
         s_.current = p + QPointF(total / std::max(scaleX, 1e-9), 0);
 }
 
@@ -674,7 +690,7 @@ bool GdiPlayer::spendPixels(QSize& size, bool mayShrink)
 
 void GdiPlayer::bitmap(QSize bitmapSize, const QRectF& dest, const QRectF& src, const BitmapDecoder& decode)
 {
-    if (s_.rop2 == 11 || bitmapSize.isEmpty() || dest.width() == 0 || dest.height() == 0)
+    if (s_.rop2 == Rop2::Nop || bitmapSize.isEmpty() || dest.width() == 0 || dest.height() == 0)
         return;
     const QRectF wanted = src.normalized();
     const QRect region = wanted.toAlignedRect() & QRect(QPoint(0, 0), bitmapSize);

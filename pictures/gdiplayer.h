@@ -5,6 +5,7 @@
 // with hatches, fonts with charset and rotation, text colour, alignment and spacing, save and
 // restore, clipping, paths and the poly-fill mode. The decoders only parse records.
 
+#include "gdiconstants.h"
 #include "metarecords.h"
 
 #include <QBrush>
@@ -23,20 +24,20 @@
 namespace fern {
 
 struct GdiPen {
-    int style = 0;  // PS_SOLID 0, DASH 1, DOT 2, DASHDOT 3, DASHDOTDOT 4, NULL 5, INSIDEFRAME 6
+    PenStyle style = PenStyle::Solid;  // with the flags above kPenStyleMask as written
     double width = 0;
     QRgb color = 0;
 };
 struct GdiBrush {
-    int style = 0;  // BS_SOLID 0, NULL 1, HATCHED 2, PATTERN 3, DIBPATTERN 5
+    BrushStyle style = BrushStyle::Solid;
     QRgb color = 0;
-    int hatch = 0;
+    HatchStyle hatch = HatchStyle::Horizontal;
     QImage pattern;
 };
 struct GdiFont {
     double height = 0;
     int escapement = 0;  // tenths of a degree
-    int weight = 400;
+    int weight = fontweight::Normal;
     bool italic = false, underline = false, strikeOut = false;
     int charset = 0;
     QString face;
@@ -75,17 +76,17 @@ public:
     void scaleWindowExt(double xn, double xd, double yn, double yd);
     void scaleViewportExt(double xn, double xd, double yn, double yd);
     void setWorldTransform(const QTransform& t);
-    void modifyWorldTransform(const QTransform& t, int mode);
+    void modifyWorldTransform(const QTransform& t, WorldTransformMode mode);
 
     // Modes and colours.
-    void setBkMode(int mode) { s_.bkMode = mode; }
+    void setBkMode(BkMode mode) { s_.bkMode = mode; }
     void setBkColor(QRgb c) { s_.bkColor = c; }
     void setTextColor(QRgb c) { s_.textColor = c; }
     void setTextAlign(int align) { s_.textAlign = align; }
-    void setPolyFillMode(int mode) { s_.polyFill = mode; }
+    void setPolyFillMode(PolyFillMode mode) { s_.polyFill = mode; }
     // The code page of the selected font's charset, for 8-bit text records.
     int textCodePage() const;
-    void setRop2(int rop) { s_.rop2 = rop; }
+    void setRop2(Rop2 rop) { s_.rop2 = rop; }
 
     // Objects. WMF takes the lowest free slot of a table of the header's size; EMF names the
     // slot. A slot holding std::monostate is taken (palettes, regions), not free.
@@ -114,7 +115,8 @@ public:
     void rectangle(const QRectF& r);
     void roundRect(const QRectF& r, double w, double h);
     void ellipse(const QRectF& r);
-    void arc(const QRectF& r, QPointF start, QPointF end, int kind);  // 0 arc, 1 chord, 2 pie
+    enum class ArcKind { Arc, Chord, Pie };
+    void arc(const QRectF& r, QPointF start, QPointF end, ArcKind kind);
     void setPixel(QPointF p, QRgb c);
     // Text at p (ignored when the alignment says "update current position"), optional
     // spacing array of advances in logical units, optional clip/opaque rectangle.
@@ -148,14 +150,14 @@ private:
         MapMode mapMode = MapMode::Text;
         QPointF windowOrg{0, 0}, windowExt{1, 1}, viewportOrg{0, 0}, viewportExt{1, 1};
         QTransform world;
-        GdiPen pen{0, 0, 0};
-        GdiBrush brush{0, 0xFFFFFF, 0, {}};
+        GdiPen pen{PenStyle::Solid, 0, 0};
+        GdiBrush brush{BrushStyle::Solid, 0xFFFFFF, HatchStyle::Horizontal, {}};
         GdiFont font;
         QRgb textColor = 0, bkColor = 0xFFFFFF;
-        int bkMode = 2;  // OPAQUE
+        BkMode bkMode = BkMode::Opaque;
         int textAlign = 0;
-        int polyFill = 1;  // ALTERNATE
-        int rop2 = 13;     // R2_COPYPEN
+        PolyFillMode polyFill = PolyFillMode::Alternate;
+        Rop2 rop2 = Rop2::CopyPen;
         QPointF current{0, 0};
         // Metafiles clip with rectangles, record after record; as a region of rectangles each
         // costs the same however many came before, where a path would grow with every one.
@@ -167,6 +169,8 @@ private:
 
     QTransform logicalToDevice() const;
     QTransform toTarget() const { return logicalToDevice() * deviceToTarget_; }
+    // The colour a pen or brush of colour c draws in under the mix mode.
+    QRgb mixed(QRgb c) const;
     QPen qpen() const;
     QBrush qbrush() const;
     void applyClip();

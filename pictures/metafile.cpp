@@ -4,6 +4,7 @@
 #include "bytereader.h"
 #include "codepages.h"
 #include "dib.h"
+#include "gdiconstants.h"
 #include "gdiplayer.h"
 #include "metarecords.h"
 #include "rasterops.h"
@@ -19,6 +20,55 @@ namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
 constexpr uint32_t kEmfSignature = 0x464D4520u;  // " EMF"
+
+// The placeable header before a WMF's own: key, handle, bounding box (left, top, right,
+// bottom as 16-bit words), units per inch, reserved, checksum.
+namespace placeable {
+constexpr uint64_t Box = 6;
+constexpr uint64_t UnitsPerInch = 14;
+constexpr uint64_t Size = 22;
+}  // namespace placeable
+
+// The WMF header: type, its size in words, version, file size, object count, largest record,
+// members (unused).
+namespace wmfheader {
+constexpr uint64_t HeaderWords = 2;
+constexpr uint64_t Version = 4;
+constexpr uint64_t Objects = 10;
+constexpr uint16_t Words = 9;
+}  // namespace wmfheader
+
+// A WMF record's parameters follow its size (32-bit, in words) and its function.
+constexpr uint64_t kWmfParams = 6;
+
+// The EMF header record: type, size, bounds, frame (0.01 mm), signature, ..., the reference
+// device in pixels and in millimetres.
+namespace emfheader {
+constexpr uint64_t Frame = 24;
+constexpr uint64_t Signature = 40;
+constexpr uint64_t DevicePixels = 72;
+constexpr uint64_t DeviceMillimetres = 80;
+}  // namespace emfheader
+
+// EMR_BITBLT and EMR_STRETCHBLT: bounds, destination (x, y, cx, cy), raster operation, source
+// origin, source transform and colour, usage, the bitmap; EMR_STRETCHBLT adds the source's
+// extent.
+namespace emfblt {
+constexpr uint64_t Dest = 24;
+constexpr uint64_t Rop = 40;
+constexpr uint64_t Src = 44;
+constexpr uint64_t Bitmap = 84;
+constexpr uint64_t SrcExtent = 100;
+}  // namespace emfblt
+
+// EMR_STRETCHDIBITS: bounds, destination origin, source rectangle (x, y, cx, cy), the bitmap,
+// usage, raster operation, destination extent.
+namespace emfstretchdib {
+constexpr uint64_t DestOrigin = 24;
+constexpr uint64_t Src = 32;
+constexpr uint64_t Bitmap = 48;
+constexpr uint64_t DestExtent = 72;
+}  // namespace emfstretchdib
 
 QRgb colorRef(ByteView v, uint64_t at)
 {
@@ -112,9 +162,21 @@ void drawDib(GdiPlayer& gdi, const std::optional<DibRef>& ref, const QRectF& dst
         gdi.bitmap(ref->size, dst, src, ref->decoder());
 }
 
+// A bitmap an EMF record places by four words: its header's offset and size, its pixels'
+// offset and size.
+std::optional<DibRef> emfDib(ByteView record, uint64_t at)
+{
+    return dibFrom(record, w32(record, at), w32(record, at + 4), w32(record, at + 8), w32(record, at + 12));
+}
+
+GdiPlayer::ArcKind arcKind(bool arc, bool chord)
+{
+    return arc ? GdiPlayer::ArcKind::Arc : chord ? GdiPlayer::ArcKind::Chord : GdiPlayer::ArcKind::Pie;
+}
+
 GdiBrush patternBrush(GdiPlayer& gdi, const std::optional<DibRef>& ref)
 {
-    GdiBrush b{5, 0, 0, {}};
+    GdiBrush b{BrushStyle::DibPattern, 0, HatchStyle::Horizontal, {}};
     if (ref)
         b.pattern = gdi.patternImage(ref->size, ref->decoder());
     return b;
@@ -173,7 +235,7 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
             break;
         ByteView r = file.sub(at, words * 2);
         at += words * 2;
-        const uint64_t p = 6;  // parameters
+        const uint64_t p = kWmfParams;
         auto pt = [&](uint64_t off) { return QPointF(s16(r, p + off), s16(r, p + off + 2)); };
         auto points = [&](uint64_t off, uint64_t n) {
             QPolygonF poly;
@@ -199,9 +261,9 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
         case WmfRecord::ScaleWindowExt:
             gdi.scaleWindowExt(s16(r, p + 6), s16(r, p + 4), s16(r, p + 2), s16(r, p));
             break;
-        case WmfRecord::SetBkMode: gdi.setBkMode(s16(r, p)); break;
-        case WmfRecord::SetPolyFillMode: gdi.setPolyFillMode(s16(r, p)); break;
-        case WmfRecord::SetRop2: gdi.setRop2(s16(r, p)); break;
+        case WmfRecord::SetBkMode: gdi.setBkMode(BkMode(s16(r, p))); break;
+        case WmfRecord::SetPolyFillMode: gdi.setPolyFillMode(PolyFillMode(s16(r, p))); break;
+        case WmfRecord::SetRop2: gdi.setRop2(Rop2(s16(r, p))); break;
         case WmfRecord::SetTextAlign: gdi.setTextAlign(r.u16(p).value_or(0)); break;
         case WmfRecord::SetTextColor: gdi.setTextColor(colorRef(r, p)); break;
         case WmfRecord::SetBkColor: gdi.setBkColor(colorRef(r, p)); break;
@@ -210,10 +272,11 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
         case WmfRecord::IntersectClipRect: gdi.intersectClip(rectLTRB(0)); break;
         case WmfRecord::ExcludeClipRect: gdi.excludeClip(rectLTRB(0)); break;
         case WmfRecord::CreatePenIndirect:
-            gdi.addObject(GdiPen{r.u16(p).value_or(0), double(s16(r, p + 2)), colorRef(r, p + 6)});
+            gdi.addObject(GdiPen{PenStyle(r.u16(p).value_or(0)), double(s16(r, p + 2)), colorRef(r, p + 6)});
             break;
         case WmfRecord::CreateBrushIndirect:
-            gdi.addObject(GdiBrush{r.u16(p).value_or(0), colorRef(r, p + 2), r.u16(p + 6).value_or(0), {}});
+            gdi.addObject(GdiBrush{BrushStyle(r.u16(p).value_or(0)), colorRef(r, p + 2),
+                                   HatchStyle(r.u16(p + 6).value_or(0)), {}});
             break;
         case WmfRecord::CreateFontIndirect: gdi.addObject(fontFrom(r, p, false)); break;
         case WmfRecord::DibCreatePatternBrush:
@@ -247,7 +310,7 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
         case WmfRecord::Chord:
         case WmfRecord::Pie: {
             QPointF end(s16(r, p + 2), s16(r, p)), begin(s16(r, p + 6), s16(r, p + 4));
-            gdi.arc(rectLTRB(8), begin, end, fn == WmfRecord::Arc ? 0 : fn == WmfRecord::Chord ? 1 : 2);
+            gdi.arc(rectLTRB(8), begin, end, arcKind(fn == WmfRecord::Arc, fn == WmfRecord::Chord));
             break;
         }
         case WmfRecord::SetPixel: gdi.setPixel(QPointF(s16(r, p + 6), s16(r, p + 4)), colorRef(r, p)); break;
@@ -267,7 +330,7 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
             uint16_t n = r.u16(p + 4).value_or(0), options = r.u16(p + 6).value_or(0);
             uint64_t off = p + 8;
             QRectF rect;
-            bool hasRect = options & 0x0006;
+            const bool hasRect = options & (exttextout::Opaque | exttextout::Clipped);
             if (hasRect) {
                 rect = QRectF(QPointF(s16(r, off), s16(r, off + 2)), QPointF(s16(r, off + 4), s16(r, off + 6)));
                 off += 8;
@@ -282,7 +345,7 @@ void playWmf(const QByteArray& bytes, uint64_t start, int objectCount, const QRe
             if (dx.size() != n)
                 dx.clear();
             gdi.text(origin, decodeCodePage(QByteArrayView(reinterpret_cast<const char*>(s.data()), qsizetype(n)), gdi.textCodePage()),
-                     dx, hasRect ? &rect : nullptr, options & 0x0002, options & 0x0004);
+                     dx, hasRect ? &rect : nullptr, options & exttextout::Opaque, options & exttextout::Clipped);
             break;
         }
         // The blits store rectangles as (height, width, y, x) word groups, then a DIB.
@@ -315,9 +378,9 @@ std::optional<QRectF> wmfWindow(ByteView file, uint64_t start)
         if (words < 3 || !file.has(at, words * 2) || fn == WmfRecord::Eof)
             break;
         if (fn == WmfRecord::SetWindowOrg && !org)
-            org = QPointF(s16(file, at + 8), s16(file, at + 6));
+            org = QPointF(s16(file, at + kWmfParams + 2), s16(file, at + kWmfParams));
         if (fn == WmfRecord::SetWindowExt && !ext)
-            ext = QPointF(s16(file, at + 8), s16(file, at + 6));
+            ext = QPointF(s16(file, at + kWmfParams + 2), s16(file, at + kWmfParams));
         if (ext && org)
             break;
         at += words * 2;
@@ -409,9 +472,9 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
         case EmfRecord::ScaleViewportExtEx: gdi.scaleViewportExt(s32(r, 8), s32(r, 12), s32(r, 16), s32(r, 20)); break;
         case EmfRecord::ScaleWindowExtEx: gdi.scaleWindowExt(s32(r, 8), s32(r, 12), s32(r, 16), s32(r, 20)); break;
         case EmfRecord::SetMapMode: gdi.setMapMode(MapMode(s32(r, 8))); break;
-        case EmfRecord::SetBkMode: gdi.setBkMode(s32(r, 8)); break;
-        case EmfRecord::SetPolyFillMode: gdi.setPolyFillMode(s32(r, 8)); break;
-        case EmfRecord::SetRop2: gdi.setRop2(s32(r, 8)); break;
+        case EmfRecord::SetBkMode: gdi.setBkMode(BkMode(s32(r, 8))); break;
+        case EmfRecord::SetPolyFillMode: gdi.setPolyFillMode(PolyFillMode(s32(r, 8))); break;
+        case EmfRecord::SetRop2: gdi.setRop2(Rop2(s32(r, 8))); break;
         case EmfRecord::SetTextAlign: gdi.setTextAlign(s32(r, 8)); break;
         case EmfRecord::SetTextColor: gdi.setTextColor(colorRef(r, 8)); break;
         case EmfRecord::SetBkColor: gdi.setBkColor(colorRef(r, 8)); break;
@@ -420,7 +483,9 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
         case EmfRecord::SaveDc: gdi.save(); break;
         case EmfRecord::RestoreDc: gdi.restore(s32(r, 8)); break;
         case EmfRecord::SetWorldTransform: gdi.setWorldTransform(xform(8)); break;
-        case EmfRecord::ModifyWorldTransform: gdi.modifyWorldTransform(xform(8), s32(r, 32)); break;
+        case EmfRecord::ModifyWorldTransform:
+            gdi.modifyWorldTransform(xform(8), WorldTransformMode(s32(r, 32)));
+            break;
         case EmfRecord::SelectObject: {
             uint32_t h = w32(r, 8);
             if (h & kStockObjectFlag)
@@ -431,16 +496,16 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
         }
         case EmfRecord::DeleteObject: gdi.deleteObject(w32(r, 8)); break;
         case EmfRecord::CreatePen:
-            gdi.setObject(w32(r, 8), GdiPen{int(w32(r, 12)), double(s32(r, 16)), colorRef(r, 24)});
+            gdi.setObject(w32(r, 8), GdiPen{PenStyle(w32(r, 12)), double(s32(r, 16)), colorRef(r, 24)});
             break;
         case EmfRecord::ExtCreatePen:
-            gdi.setObject(w32(r, 8), GdiPen{int(w32(r, 28) & 0xF), double(w32(r, 32)), colorRef(r, 40)});
+            gdi.setObject(w32(r, 8), GdiPen{PenStyle(w32(r, 28) & kPenStyleMask), double(w32(r, 32)), colorRef(r, 40)});
             break;
         case EmfRecord::CreateBrushIndirect:
-            gdi.setObject(w32(r, 8), GdiBrush{int(w32(r, 12)), colorRef(r, 16), int(w32(r, 20)), {}});
+            gdi.setObject(w32(r, 8), GdiBrush{BrushStyle(w32(r, 12)), colorRef(r, 16), HatchStyle(w32(r, 20)), {}});
             break;
         case EmfRecord::CreateDibPatternBrushPt:
-            gdi.setObject(w32(r, 8), patternBrush(gdi, dibFrom(r, w32(r, 16), w32(r, 20), w32(r, 24), w32(r, 28))));
+            gdi.setObject(w32(r, 8), patternBrush(gdi, emfDib(r, 16)));
             break;
         case EmfRecord::ExtCreateFontIndirectW: gdi.setObject(w32(r, 8), fontFrom(r, 12, true)); break;
         case EmfRecord::Ellipse: gdi.ellipse(rectl(8)); break;
@@ -449,7 +514,7 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
         case EmfRecord::Arc:
         case EmfRecord::Chord:
         case EmfRecord::Pie:
-            gdi.arc(rectl(8), pl(24), pl(32), type == EmfRecord::Arc ? 0 : type == EmfRecord::Chord ? 1 : 2);
+            gdi.arc(rectl(8), pl(24), pl(32), arcKind(type == EmfRecord::Arc, type == EmfRecord::Chord));
             break;
         case EmfRecord::PolyBezier: gdi.polyBezier(points(28, w32(r, 24), false), false); break;
         case EmfRecord::Polygon: gdi.polygon(points(28, w32(r, 24), false)); break;
@@ -479,7 +544,8 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
         case EmfRecord::IntersectClipRect: gdi.intersectClip(rectl(8)); break;
         case EmfRecord::ExcludeClipRect: gdi.excludeClip(rectl(8)); break;
         case EmfRecord::ExtSelectClipRgn:
-            if (w32(r, 8) == 0 && w32(r, 12) == 5)
+            // No region data and RGN_COPY: the clip is removed.
+            if (w32(r, 8) == 0 && RegionMode(w32(r, 12)) == RegionMode::Copy)
                 gdi.resetClip();
             break;
         case EmfRecord::ExtTextOutA:
@@ -506,29 +572,29 @@ void playEmf(const QByteArray& bytes, const QRectF& frame, QPainter& painter, co
             if (offDx && r.has(offDx, uint64_t(n) * 4))
                 for (uint32_t i = 0; i < n; ++i)
                     dx.push_back(s32(r, offDx + uint64_t(i) * 4));
-            bool hasRect = options & 0x0006;
-            gdi.text(ref, str, dx, hasRect ? &rect : nullptr, options & 0x0002, options & 0x0004);
+            const bool hasRect = options & (exttextout::Opaque | exttextout::Clipped);
+            gdi.text(ref, str, dx, hasRect ? &rect : nullptr, options & exttextout::Opaque, options & exttextout::Clipped);
             break;
         }
         case EmfRecord::StretchDibits: {
-            QRectF dst(s32(r, 24), s32(r, 28), s32(r, 72), s32(r, 76));
-            QRectF src(s32(r, 32), s32(r, 36), s32(r, 40), s32(r, 44));
-            drawDib(gdi, dibFrom(r, w32(r, 48), w32(r, 52), w32(r, 56), w32(r, 60)), dst, src);
+            using namespace emfstretchdib;
+            const QRectF dst(pl(DestOrigin), QSizeF(s32(r, DestExtent), s32(r, DestExtent + 4)));
+            const QRectF src(pl(Src), QSizeF(s32(r, Src + 8), s32(r, Src + 12)));
+            drawDib(gdi, emfDib(r, Bitmap), dst, src);
             break;
         }
         case EmfRecord::BitBlt:
         case EmfRecord::StretchBlt: {
-            QRectF dst(s32(r, 24), s32(r, 28), s32(r, 32), s32(r, 36));
-            uint32_t ropCode = w32(r, 40);
-            uint32_t cbBmi = w32(r, 88);
-            if (cbBmi == 0) {
-                if (ropCode == rop::PatCopy)
+            using namespace emfblt;
+            const QRectF dst(pl(Dest), QSizeF(s32(r, Dest + 8), s32(r, Dest + 12)));
+            if (w32(r, Bitmap + 4) == 0) {  // no bitmap
+                if (w32(r, Rop) == rop::PatCopy)
                     gdi.rectangle(dst);  // PATCOPY with the brush; the pen is the caller's
                 break;
             }
-            QRectF src(s32(r, 44), s32(r, 48), type == EmfRecord::StretchBlt ? s32(r, 100) : dst.width(),
-                       type == EmfRecord::StretchBlt ? s32(r, 104) : dst.height());
-            drawDib(gdi, dibFrom(r, w32(r, 84), cbBmi, w32(r, 92), w32(r, 96)), dst, src);
+            const QRectF src(pl(Src), type == EmfRecord::StretchBlt ? QSizeF(s32(r, SrcExtent), s32(r, SrcExtent + 4))
+                                                                    : dst.size());
+            drawDib(gdi, emfDib(r, Bitmap), dst, src);
             break;
         }
         case EmfRecord::GdiComment:  // EMF+ records within are not played; the EMF records beside them are
@@ -550,9 +616,11 @@ std::optional<Metafile> Metafile::parse(const QByteArray& input)
     ByteView v(input.constData(), size_t(input.size()));
     Metafile m;
     // EMF: a header record of type 1 with the " EMF" signature.
-    if (v.u32(0) == uint32_t(EmfRecord::Header) && v.u32(40) == kEmfSignature) {
-        QRect frame(QPoint(s32(v, 24), s32(v, 28)), QPoint(s32(v, 32), s32(v, 36)));
-        int64_t devX = s32(v, 72), devY = s32(v, 76), mmX = s32(v, 80), mmY = s32(v, 84);
+    if (v.u32(0) == uint32_t(EmfRecord::Header) && v.u32(emfheader::Signature) == kEmfSignature) {
+        using namespace emfheader;
+        QRect frame(QPoint(s32(v, Frame), s32(v, Frame + 4)), QPoint(s32(v, Frame + 8), s32(v, Frame + 12)));
+        int64_t devX = s32(v, DevicePixels), devY = s32(v, DevicePixels + 4);
+        int64_t mmX = s32(v, DeviceMillimetres), mmY = s32(v, DeviceMillimetres + 4);
         int64_t w = int64_t(frame.right()) - frame.left(), h = int64_t(frame.bottom()) - frame.top();
         if (w <= 0 || h <= 0 || w > 10000000 || h > 10000000 || devX <= 0 || devY <= 0 || mmX <= 0 || mmY <= 0)
             return std::nullopt;
@@ -566,8 +634,9 @@ std::optional<Metafile> Metafile::parse(const QByteArray& input)
     }
     uint64_t at = 0;
     if (v.u32(0) == kPlaceableKey) {
-        int16_t left = s16(v, 6), top = s16(v, 8), right = s16(v, 10), bottom = s16(v, 12);
-        int inch = v.u16(14).value_or(0);
+        using namespace placeable;
+        int16_t left = s16(v, Box), top = s16(v, Box + 2), right = s16(v, Box + 4), bottom = s16(v, Box + 6);
+        int inch = v.u16(UnitsPerInch).value_or(0);
         if (inch == 0)
             inch = 1440;
         if (right == left || bottom == top)
@@ -576,14 +645,14 @@ std::optional<Metafile> Metafile::parse(const QByteArray& input)
         m.himetric_ = QSize(int(std::lround(std::abs(right - left) * 2540.0 / inch)),
                             int(std::lround(std::abs(bottom - top) * 2540.0 / inch)));
         m.frame_ = QRectF(left, top, right - left, bottom - top);
-        at = 22;
+        at = placeable::Size;
     }
-    auto type = v.u16(at), headerWords = v.u16(at + 2), version = v.u16(at + 4);
-    if (!type || (*type != 1 && *type != 2) || headerWords != 9 || !version ||
-        (*version != 0x0300 && *version != 0x0100))
+    const auto type = v.u16(at), headerWords = v.u16(at + wmfheader::HeaderWords), version = v.u16(at + wmfheader::Version);
+    if (!type || (WmfType(*type) != WmfType::Memory && WmfType(*type) != WmfType::Disk) || headerWords != wmfheader::Words ||
+        !version || (WmfVersion(*version) != WmfVersion::Win3 && WmfVersion(*version) != WmfVersion::Win2))
         return std::nullopt;
-    m.recordsAt_ = at + 18;
-    m.objectCount_ = v.u16(at + 10).value_or(0);
+    m.recordsAt_ = at + wmfheader::Words * 2;
+    m.objectCount_ = v.u16(at + wmfheader::Objects).value_or(0);
     if (!m.placeableBox_) {
         auto window = wmfWindow(v, m.recordsAt_);
         if (!window)

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -156,29 +157,6 @@ private:
             pict_.data += char(pictNibble_ << 4 | v);
             pictNibble_ = -1;
         }
-    }
-
-    void pictWord(const QByteArray& w, int p)
-    {
-        static const std::pair<const char*, RtfPictFormat> formats[] = {
-            {"pngblip", RtfPictFormat::Png},     {"jpegblip", RtfPictFormat::Jpeg}, {"emfblip", RtfPictFormat::Emf},
-            {"wmetafile", RtfPictFormat::Wmf},   {"dibitmap", RtfPictFormat::Dib}};
-        for (const auto& [name, format] : formats) {
-            if (w == name)
-                pict_.format = format;
-        }
-        if (w == "picw")
-            pict_.width = p;
-        else if (w == "pich")
-            pict_.height = p;
-        else if (w == "picwgoal")
-            pict_.goalWidth = p;
-        else if (w == "pichgoal")
-            pict_.goalHeight = p;
-        else if (w == "picscalex")
-            pict_.scaleX = p;
-        else if (w == "picscaley")
-            pict_.scaleY = p;
     }
 
     // At the end of a \pict group: the picture in the text, or an empty space of its size.
@@ -450,104 +428,18 @@ private:
 
     void word_(const QByteArray& w, bool hasParam, int p)
     {
-        const bool atStart = destinationStart_;
-        destinationStart_ = false;
-        const bool starred = starred_;
-        starred_ = false;
-        static const std::vector<QByteArray> skipped = {
-            "stylesheet", "info",     "object",      "header",   "footer",   "headerl",
-            "headerr",    "headerf",  "footerl",     "footerr",     "footerf",  "fldinst",  "themedata",
-            "colorschememapping",     "datastore",   "latentstyles", "listtable", "listoverridetable",
-            "rsidtbl",    "xmlnstbl", "generator",   "filetbl",     "revtbl",   "footnote", "annotation",
-            "nonshppict", "nonesttables", "bkmkstart", "bkmkend",    "private",     "pgdsctbl", "mmathPr",  "author",
-            "operator",   "title",    "comment",     "company",     "doccomm",  "keywords", "subject"};
-        if (atStart && w == "pict" && !st().skip && !inPict_) {
-            flush();
-            st().pict = true;
-            inPict_ = true;
-            pictDepth_ = stack_.size() - 1;
-            pictNibble_ = -1;
+        const bool atStart = std::exchange(destinationStart_, false);
+        const bool starred = std::exchange(starred_, false);
+        if (atStart && groupStart(w, starred))
             return;
-        }
-        // The picture of a shape, stored beside a plain copy for older readers (\nonshppict).
-        if (atStart && w == "shppict")
-            return;
-        if (atStart && (starred || std::find(skipped.begin(), skipped.end(), w) != skipped.end())) {
-            if (w == "fonttbl" || w == "colortbl") {
-                // handled below
-            } else {
-                // A nested table's row ends in its properties (\nestrow inside): a line break.
-                if (w == "nesttableprops")
-                    emitChar(0x2028);
-                flush();
-                st().skip = true;
+        for (const Words* words : wordsNow()) {
+            if (!words)
+                break;
+            if (const WordHandler handler = words->value(w)) {
+                handler(*this, WordArgs{hasParam, p});
                 return;
             }
         }
-        if (w == "fonttbl") {
-            flush();
-            inFontTable_ = true;
-            fontTableDepth_ = stack_.size() - 1;
-            return;
-        }
-        if (w == "colortbl") {
-            flush();
-            inColourTable_ = true;
-            colourTableDepth_ = stack_.size() - 1;
-            colours_.clear();
-            return;
-        }
-        if (inColourTable_) {
-            if (w == "red")
-                red_ = std::clamp(p, 0, 255);
-            else if (w == "green")
-                green_ = std::clamp(p, 0, 255);
-            else if (w == "blue")
-                blue_ = std::clamp(p, 0, 255);
-            return;
-        }
-        if (inFontTable_) {
-            if (w == "f") {
-                currentFont_ = p;
-                fonts_[p];
-                fontName_.clear();
-            } else if (w == "fcharset" && currentFont_ >= 0) {
-                fonts_[currentFont_].codePage = p == 0 ? 0 : codePageOfCharset(p);
-            } else if (w == "cpg" && currentFont_ >= 0 && p > 0) {
-                fonts_[currentFont_].codePage = p;
-            }
-            return;
-        }
-        if (w == "ansicpg") {
-            if (p > 0)
-                documentCodePage_ = p;
-            return;
-        }
-        if (w == "deff") {
-            defaultFont_ = p;
-            return;
-        }
-        if (w == "uc") {
-            st().uc = std::clamp(p, 0, 16);
-            return;
-        }
-        if (w == "u") {
-            // A 16-bit code, signed or not; a number beyond that names no character, and the
-            // fallback that follows shows instead, as in a reader that does not know \u.
-            if (!hasParam || p < -32768 || p > 65535)
-                return;
-            emitChar(char16_t(p < 0 ? p + 65536 : p));
-            skipFallback_ = st().uc;
-            return;
-        }
-        if (st().skip)
-            return;
-        if (st().pict) {
-            pictWord(w, p);
-            return;
-        }
-        if (const WordHandler handler = textWords().value(w))
-            handler(*this, WordArgs{hasParam, p});
     }
 
     // A control word's parameter as the words in the text take it.
@@ -705,6 +597,205 @@ private:
     {
         if (!r.st().hidden)  // a hidden paragraph mark joins the paragraph to the next
             r.paragraph();
+    }
+
+    using Words = QHash<QByteArray, WordHandler>;
+
+    // The tables a word is looked up in as the reader stands, first to last (unused places
+    // are null); the first that knows the word acts, and a word none knows is ignored. Inside
+    // the font and colour tables only their own words count; a skipped group or a picture
+    // still takes the document's.
+    std::array<const Words*, 3> wordsNow()
+    {
+        if (inColourTable_)
+            return {&tableWords(), &colourWords(), nullptr};
+        if (inFontTable_)
+            return {&tableWords(), &fontWords(), nullptr};
+        if (st().skip)
+            return {&tableWords(), &documentWords(), nullptr};
+        if (st().pict)
+            return {&tableWords(), &documentWords(), &pictWords()};
+        return {&tableWords(), &documentWords(), &textWords()};
+    }
+
+    // The first word of a group, which may name a destination; true when it has taken the
+    // group. An unknown destination marked \* is skipped; the font and colour tables are read
+    // even when marked.
+    bool groupStart(const QByteArray& w, bool starred)
+    {
+        if (const DestinationHandler handler = destinationWords().value(w); handler && handler(*this, starred))
+            return true;
+        if (!starred || tableWords().contains(w))
+            return false;
+        skipGroup();
+        return true;
+    }
+
+    void skipGroup()
+    {
+        flush();
+        st().skip = true;
+    }
+
+    using DestinationHandler = bool (*)(Reader&, bool starred);
+
+    // Destinations known by name, acted on only as the first word of a group.
+    static const QHash<QByteArray, DestinationHandler>& destinationWords()
+    {
+        static const QHash<QByteArray, DestinationHandler> words = [] {
+            QHash<QByteArray, DestinationHandler> w = {
+                {"pict",
+                 [](Reader& r, bool) {
+                     if (r.st().skip || r.inPict_)
+                         return false;
+                     r.flush();
+                     r.st().pict = true;
+                     r.inPict_ = true;
+                     r.pictDepth_ = r.stack_.size() - 1;
+                     r.pictNibble_ = -1;
+                     return true;
+                 }},
+                // The picture of a shape, stored beside a plain copy for older readers
+                // (\nonshppict): its group is read as it stands.
+                {"shppict", [](Reader&, bool) { return true; }},
+                // A nested table's row ends in its properties (\nestrow inside): a line break.
+                {"nesttableprops",
+                 [](Reader& r, bool starred) {
+                     if (!starred)
+                         return false;
+                     r.emitChar(0x2028);
+                     r.skipGroup();
+                     return true;
+                 }},
+            };
+            // Destinations whose text is never shown.
+            for (const char* name :
+                 {"stylesheet", "info", "object", "header", "footer", "headerl", "headerr", "headerf", "footerl",
+                  "footerr", "footerf", "fldinst", "themedata", "colorschememapping", "datastore", "latentstyles",
+                  "listtable", "listoverridetable", "rsidtbl", "xmlnstbl", "generator", "filetbl", "revtbl", "footnote",
+                  "annotation", "nonshppict", "nonesttables", "bkmkstart", "bkmkend", "private", "pgdsctbl", "mmathPr",
+                  "author", "operator", "title", "comment", "company", "doccomm", "keywords", "subject"})
+                w.insert(name, [](Reader& r, bool) {
+                    r.skipGroup();
+                    return true;
+                });
+            return w;
+        }();
+        return words;
+    }
+
+    // The font and colour tables start wherever they are met, even inside each other.
+    static const Words& tableWords()
+    {
+        static const Words words = {
+            {"fonttbl",
+             [](Reader& r, WordArgs) {
+                 r.flush();
+                 r.inFontTable_ = true;
+                 r.fontTableDepth_ = r.stack_.size() - 1;
+             }},
+            {"colortbl",
+             [](Reader& r, WordArgs) {
+                 r.flush();
+                 r.inColourTable_ = true;
+                 r.colourTableDepth_ = r.stack_.size() - 1;
+                 r.colours_.clear();
+             }},
+        };
+        return words;
+    }
+
+    template <int Reader::*Component>
+    static void colourComponent(Reader& r, WordArgs a)
+    {
+        r.*Component = std::clamp(a.p, 0, 255);
+    }
+
+    static const Words& colourWords()
+    {
+        static const Words words = {
+            {"red", &colourComponent<&Reader::red_>},
+            {"green", &colourComponent<&Reader::green_>},
+            {"blue", &colourComponent<&Reader::blue_>},
+        };
+        return words;
+    }
+
+    static const Words& fontWords()
+    {
+        static const Words words = {
+            {"f",
+             [](Reader& r, WordArgs a) {
+                 r.currentFont_ = a.p;
+                 r.fonts_[a.p];
+                 r.fontName_.clear();
+             }},
+            {"fcharset",
+             [](Reader& r, WordArgs a) {
+                 if (r.currentFont_ >= 0)
+                     r.fonts_[r.currentFont_].codePage = a.p == 0 ? 0 : codePageOfCharset(a.p);
+             }},
+            {"cpg",
+             [](Reader& r, WordArgs a) {
+                 if (r.currentFont_ >= 0 && a.p > 0)
+                     r.fonts_[r.currentFont_].codePage = a.p;
+             }},
+        };
+        return words;
+    }
+
+    // The words that set how the rest is read, taken even inside skipped groups and pictures.
+    static const Words& documentWords()
+    {
+        static const Words words = {
+            {"ansicpg",
+             [](Reader& r, WordArgs a) {
+                 if (a.p > 0)
+                     r.documentCodePage_ = a.p;
+             }},
+            {"deff", [](Reader& r, WordArgs a) { r.defaultFont_ = a.p; }},
+            {"uc", [](Reader& r, WordArgs a) { r.st().uc = std::clamp(a.p, 0, 16); }},
+            // A 16-bit code, signed or not; a number beyond that names no character, and the
+            // fallback that follows shows instead, as in a reader that does not know \u.
+            {"u",
+             [](Reader& r, WordArgs a) {
+                 if (!a.hasParam || a.p < -32768 || a.p > 65535)
+                     return;
+                 r.emitChar(char16_t(a.p < 0 ? a.p + 65536 : a.p));
+                 r.skipFallback_ = r.st().uc;
+             }},
+        };
+        return words;
+    }
+
+    template <RtfPictFormat Format>
+    static void pictFormat(Reader& r, WordArgs)
+    {
+        r.pict_.format = Format;
+    }
+    template <int RtfPict::*Field>
+    static void pictField(Reader& r, WordArgs a)
+    {
+        r.pict_.*Field = a.p;
+    }
+
+    // Inside a picture: its format and sizes.
+    static const Words& pictWords()
+    {
+        static const Words words = {
+            {"pngblip", &pictFormat<RtfPictFormat::Png>},
+            {"jpegblip", &pictFormat<RtfPictFormat::Jpeg>},
+            {"emfblip", &pictFormat<RtfPictFormat::Emf>},
+            {"wmetafile", &pictFormat<RtfPictFormat::Wmf>},
+            {"dibitmap", &pictFormat<RtfPictFormat::Dib>},
+            {"picw", &pictField<&RtfPict::width>},
+            {"pich", &pictField<&RtfPict::height>},
+            {"picwgoal", &pictField<&RtfPict::goalWidth>},
+            {"pichgoal", &pictField<&RtfPict::goalHeight>},
+            {"picscalex", &pictField<&RtfPict::scaleX>},
+            {"picscaley", &pictField<&RtfPict::scaleY>},
+        };
+        return words;
     }
 
     const QByteArray in_;

@@ -300,6 +300,48 @@ private slots:
         QCOMPARE(formatAt(doc, "word").fontFamilies().toStringList(), QStringList{family});
     }
 
+    // Which words count where: a destination only as its group's first word, the font and
+    // colour tables even when starred, and inside a table or a skipped group no word of the text.
+    void wordPrecedence_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");  // of "word"; empty: not checked
+        QTest::addColumn<QColor>("colour");   // of "word"; invalid: not checked
+        const QByteArray fonts = "{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}";
+        QTest::newRow("destination word inside a group") << QByteArray("{\\rtf1 {a\\info b}c\\stylesheet d}") << "abcd"
+                                                         << QString() << QColor();
+        QTest::newRow("star not at a group's start") << QByteArray("{\\rtf1 a\\*\\unknown b}") << "ab" << QString() << QColor();
+        QTest::newRow("starred font table") << QByteArray("{\\rtf1{\\*\\fonttbl{\\f0 Courier New;}}word}") << "word"
+                                            << "Courier New" << QColor();
+        QTest::newRow("starred colour table") << QByteArray("{\\rtf1{\\*\\colortbl;\\red0\\green0\\blue200;}\\cf1 word}")
+                                              << "word" << QString() << QColor(0, 0, 200);
+        QTest::newRow("colour table takes only its colours")
+            << QByteArray("{\\rtf1" + fonts + "{\\colortbl;\\par\\tab\\deff1\\red0\\f1\\green0\\emdash\\blue200;}\\cf1 word}")
+            << "word" << "Arial" << QColor(0, 0, 200);
+        QTest::newRow("font table takes only its words")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0\\par\\tab\\deff1\\b Arial;}{\\f1 Courier New;}}word}") << "word" << "Arial"
+            << QColor();
+        QTest::newRow("skipped group takes no text words")
+            << QByteArray("{\\rtf1 a{\\*\\unknown\\par\\tab\\emdash b}{\\info\\line\\u8364?}c}") << "ac" << QString() << QColor();
+        QTest::newRow("document words inside a skipped group")
+            << QByteArray("{\\rtf1" + fonts + "{\\*\\unknown\\deff1}word}") << "word" << "Courier New" << QColor();
+    }
+    void wordPrecedence()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(QColor, colour);
+        QTextDocument doc;
+        readRtf(rtf, &doc);
+        QCOMPARE(doc.toPlainText(), text);
+        if (!family.isEmpty())
+            QCOMPARE(formatAt(doc, "word").fontFamilies().toStringList(), QStringList{family});
+        if (colour.isValid())
+            QCOMPARE(formatAt(doc, "word").foreground().color(), colour);
+    }
+
     void tables_data()
     {
         QTest::addColumn<QByteArray>("rtf");
@@ -425,6 +467,8 @@ private slots:
         QTest::newRow("in a table cell") << "{\\rtf1\\trowd\\cellx1000\\cellx2000\\intbl x" + pict("\\pngblip", png) +
                                                 "\\cell y\\cell\\row}"
                                          << QList<QSize>{{20, 10}} << QList<QRgb>{red} << "\n[x" + obj + "|y]\n";
+        QTest::newRow("text words inside a picture") << "{\\rtf1 a" + pict("\\pngblip\\par\\tab\\b", png) + "b}"
+                                                     << QList<QSize>{{20, 10}} << QList<QRgb>{red} << "a" + obj + "b";
         QTest::newRow("hidden") << "{\\rtf1 a{\\v " + pict("\\pngblip", png) + "}b}" << QList<QSize>{} << QList<QRgb>{} << "ab";
         QTest::newRow("not a picture") << "{\\rtf1 a" + pict("\\pngblip\\picwgoal600\\pichgoal300", "0123") + "b}" << QList<QSize>{}
                                        << QList<QRgb>{} << "ab";

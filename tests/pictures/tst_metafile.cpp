@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The metafile player's object table, the bitmaps inside metafiles and clipping: GDI's slot
-// rules, bitmaps decoded no larger than they are drawn, clip records at a flat cost.
+// The metafile player's object table, the bitmaps inside metafiles, clipping and the drawing
+// state: GDI's slot rules, bitmaps decoded no larger than they are drawn, clip records at a
+// flat cost, the modes, styles and alignments an EMF sets as GDI draws them.
 
 #include "dib.h"
 #include "fixtures.h"
@@ -8,6 +9,7 @@
 #include "picture.h"
 
 #include <QtTest>
+#include <cstring>
 #include <ctime>
 
 using namespace fern;
@@ -43,6 +45,50 @@ QByteArray stretchEmf(const QByteArray& dib, uint32_t header, QRect src, QRect d
     return makeEmfOf(record, 1000, 1000);
 }
 const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255), kWhite = qRgb(255, 255, 255);
+const QRgb kBlack = qRgb(0, 0, 0);
+
+uint32_t colorRef(QRgb c) { return uint32_t(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16); }
+uint32_t floatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+// An XFORM: m11, m12, m21, m22, dx, dy.
+QList<uint32_t> xform(float m11, float m22, float dx, float dy)
+{
+    return {floatBits(m11), 0, 0, floatBits(m22), floatBits(dx), floatBits(dy)};
+}
+QByteArray emfRect(int left, int top, int right, int bottom)  // EMR_RECTANGLE
+{
+    return emfRecord(43, {uint32_t(left), uint32_t(top), uint32_t(right), uint32_t(bottom)});
+}
+QByteArray emfPlain(int type, uint32_t value) { return emfRecord(type, {value}); }
+// EMR_BITBLT (no source extent) or EMR_STRETCHBLT of dib from (0, 0, srcW, srcH) onto dest.
+QByteArray emfBlt(QRect dest, uint32_t rop, const QByteArray& dib = {}, QSize src = {})
+{
+    const bool stretch = src.isValid();
+    QList<uint32_t> body = {0, 0, 100, 100, uint32_t(dest.x()), uint32_t(dest.y()), uint32_t(dest.width()),
+                            uint32_t(dest.height()), rop, 0, 0};
+    body += xform(1, 1, 0, 0);
+    body += {0, 0};  // background colour, usage
+    const uint32_t at = 8 + 4 * (uint32_t(body.size()) + 4 + (stretch ? 2 : 0));
+    body += dib.isEmpty() ? QList<uint32_t>{0, 0, 0, 0} : QList<uint32_t>{at, 40, at + 40, uint32_t(dib.size()) - 40};
+    if (stretch)
+        body += {uint32_t(src.width()), uint32_t(src.height())};
+    return emfRecord(stretch ? 77 : 76, body, dib);
+}
+// EMR_EXTTEXTOUTW of text at (x, y) with options and their rectangle.
+QByteArray emfText(int x, int y, const QString& text, uint32_t options = 0, QRect rect = {})
+{
+    QByteArray chars;
+    for (QChar c : text)
+        chars += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+    const uint32_t n = uint32_t(text.size());
+    return emfRecord(84, {0, 0, 100, 100, 1, floatBits(1), floatBits(1), uint32_t(x), uint32_t(y), n, 76, options,
+                          uint32_t(rect.left()), uint32_t(rect.top()), uint32_t(rect.right() + 1), uint32_t(rect.bottom() + 1), 0},
+                     chars);
+}
 }  // namespace
 
 class TestMetafile : public QObject {
@@ -166,6 +212,117 @@ private slots:
         QCOMPARE(out.pixel(10, 10) & 0xFFFFFF, corner & 0xFFFFFF);
         if (clip == wmfRecord(0x0416, {75, 75, 25, 25}) + wmfRecord(0x0415, {55, 55, 45, 45}))
             QCOMPARE(out.pixel(30, 30) & 0xFFFFFF, kRed & 0xFFFFFF);  // the ring between
+    }
+
+    // The drawing state an EMF sets before it draws: mix mode, brushes and background,
+    // fill mode, world transform, clip, and the blits with and without a bitmap. A red solid
+    // brush and no pen are selected first; the picture is shown on green.
+    void emfDrawingState_data()
+    {
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QList<QRgb>>("inside");  // the colours found from (30, 30) to (69, 69)
+        QTest::addColumn<QRgb>("corner");         // at (5, 5)
+        const QByteArray rect = emfRect(20, 20, 80, 80);
+        const QByteArray hatched = emfRecord(39, {2, 2, colorRef(kRed), 4}) + emfPlain(37, 2);  // HS_CROSS
+        // Two squares, one inside the other, drawn the same way round.
+        const QByteArray nested = emfRecord(91, {0, 0, 100, 100, 2, 8, 4, 4, 10 | 10u << 16, 90 | 10u << 16, 90 | 90u << 16,
+                                                 10 | 90u << 16, 30 | 30u << 16, 70 | 30u << 16, 70 | 70u << 16, 30 | 70u << 16});
+        const QByteArray twice = emfRecord(35, xform(2, 2, 0, 0));   // EMR_SETWORLDTRANSFORM
+        auto modify = [](QList<uint32_t> t, uint32_t mode) { return emfRecord(36, t << mode); };  // EMR_MODIFYWORLDTRANSFORM
+        const QByteArray clipped = emfRecord(30, {0, 0, 10, 10});  // EMR_INTERSECTCLIPRECT
+        const QByteArray blueDib = makeDib(solidImage(4, 4, kBlue), 24);
+        QTest::newRow("copy pen") << rect << QList<QRgb>{kRed} << kGreen;
+        QTest::newRow("R2_BLACK") << emfPlain(20, 1) + rect << QList<QRgb>{kBlack} << kGreen;
+        QTest::newRow("R2_WHITE") << emfPlain(20, 16) + rect << QList<QRgb>{kWhite} << kGreen;
+        QTest::newRow("R2_COPYPEN after R2_BLACK") << emfPlain(20, 1) + emfPlain(20, 13) + rect << QList<QRgb>{kRed} << kGreen;
+        QTest::newRow("R2_NOP") << emfPlain(20, 11) + rect << QList<QRgb>{kGreen} << kGreen;
+        QTest::newRow("stock null brush") << emfPlain(37, 0x80000005) + rect << QList<QRgb>{kGreen} << kGreen;
+        QTest::newRow("stock black brush") << emfPlain(37, 0x80000004) + rect << QList<QRgb>{kBlack} << kGreen;
+        QTest::newRow("hatched on the opaque background") << hatched + rect << QList<QRgb>{kRed, kWhite} << kGreen;
+        QTest::newRow("hatched on a transparent background") << emfPlain(18, 1) + hatched + rect << QList<QRgb>{kRed, kGreen}
+                                                              << kGreen;
+        QTest::newRow("hatched, opaque again") << emfPlain(18, 1) + emfPlain(18, 2) + hatched + rect
+                                               << QList<QRgb>{kRed, kWhite} << kGreen;
+        QTest::newRow("hatched on blue") << emfPlain(25, colorRef(kBlue)) + hatched + rect << QList<QRgb>{kRed, kBlue} << kGreen;
+        QTest::newRow("alternate fill") << nested << QList<QRgb>{kGreen} << kGreen;
+        QTest::newRow("winding fill") << emfPlain(19, 2) + nested << QList<QRgb>{kRed} << kGreen;
+        QTest::newRow("alternate after winding") << emfPlain(19, 2) + emfPlain(19, 1) + nested << QList<QRgb>{kGreen} << kGreen;
+        QTest::newRow("world transform set") << twice + emfRect(10, 10, 40, 40) << QList<QRgb>{kRed} << kGreen;
+        QTest::newRow("MWT_IDENTITY") << twice + modify(xform(3, 3, 0, 0), 1) + emfRect(10, 10, 40, 40)
+                                      << QList<QRgb>{kRed, kGreen} << kGreen;
+        // Twice after moving by -30: the square reaches past the corner.
+        QTest::newRow("MWT_LEFTMULTIPLY") << twice + modify(xform(1, 1, -30, -30), 2) + rect << QList<QRgb>{kRed} << kRed;
+        // Moved by -30 after twice: from 10 to 130.
+        QTest::newRow("MWT_RIGHTMULTIPLY") << twice + modify(xform(1, 1, -30, -30), 3) + rect << QList<QRgb>{kRed} << kGreen;
+        QTest::newRow("MWT_SET") << twice + modify(xform(1, 1, 60, 60), 4) + emfRect(-50, -50, 10, 10) << QList<QRgb>{kRed}
+                                 << kGreen;
+        QTest::newRow("clip") << clipped + rect << QList<QRgb>{kGreen} << kGreen;
+        QTest::newRow("clip removed by RGN_COPY of nothing") << clipped + emfRecord(75, {0, 5}) + rect << QList<QRgb>{kRed}
+                                                              << kGreen;
+        QTest::newRow("clip kept by RGN_AND of nothing") << clipped + emfRecord(75, {0, 1}) + rect << QList<QRgb>{kGreen}
+                                                          << kGreen;
+        QTest::newRow("PATCOPY with no bitmap") << emfBlt(QRect(20, 20, 60, 60), 0xF00021) << QList<QRgb>{kRed} << kGreen;
+        QTest::newRow("SRCCOPY with no bitmap") << emfBlt(QRect(20, 20, 60, 60), 0xCC0020) << QList<QRgb>{kGreen} << kGreen;
+        QTest::newRow("bitmap stretched") << emfBlt(QRect(20, 20, 60, 60), 0xCC0020, blueDib, QSize(4, 4)) << QList<QRgb>{kBlue}
+                                          << kGreen;
+        // A BITBLT copies as many pixels as it covers: the bitmap's four, then nothing.
+        QTest::newRow("bitmap at its size") << emfBlt(QRect(48, 48, 60, 60), 0xCC0020, blueDib) << QList<QRgb>{kGreen, kBlue}
+                                            << kGreen;
+        QTest::newRow("ETO_OPAQUE fills its rectangle")
+            << emfPlain(25, colorRef(kBlue)) + emfText(0, 0, {}, 2, QRect(20, 20, 60, 60)) << QList<QRgb>{kBlue} << kGreen;
+        QTest::newRow("ETO_CLIPPED alone fills nothing") << emfPlain(25, colorRef(kBlue)) + emfText(0, 0, {}, 4, QRect(20, 20, 60, 60))
+                                                         << QList<QRgb>{kGreen} << kGreen;
+    }
+    void emfDrawingState()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(QList<QRgb>, inside);
+        QFETCH(QRgb, corner);
+        const QByteArray start = emfRecord(39, {1, 0, colorRef(kRed), 0}) + emfPlain(37, 1) + emfPlain(37, 0x80000008);
+        const QImage out = decodePicture(makeEmfOf(start + records, 1000, 1000)).render(QSize(100, 100), kGreen);
+        QList<QRgb> found;
+        for (int y = 30; y < 70; ++y) {
+            for (int x = 30; x < 70; ++x) {
+                const QRgb c = out.pixel(x, y) | 0xFF000000;
+                if (!found.contains(c))
+                    found << c;
+            }
+        }
+        std::sort(found.begin(), found.end());
+        for (QRgb& c : inside)
+            c |= 0xFF000000;
+        std::sort(inside.begin(), inside.end());
+        QCOMPARE(found, inside);
+        QCOMPARE(out.pixel(5, 5) | 0xFF000000, corner | 0xFF000000);
+    }
+
+    // Where a line of text lies about its reference point (50, 50), by the alignment: the
+    // cells of ten spaces, filled with the blue background, seen at four points around it.
+    void emfTextAlignment_data()
+    {
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QString>("blue");  // of the points above left, above right, below left, below right
+        auto align = [](uint32_t a) { return emfPlain(22, a); };  // EMR_SETTEXTALIGN
+        const QByteArray text = emfText(50, 50, QString(10, u' '));
+        QTest::newRow("left, top") << text << "---X";
+        QTest::newRow("right, bottom") << align(2 | 8) + text << "X---";
+        QTest::newRow("centre, baseline") << align(6 | 24) + text << "XX--";
+        QTest::newRow("centre, top") << align(6) + text << "--XX";
+        QTest::newRow("right, baseline") << align(2 | 24) + text << "X---";
+        // From the current position, wherever the record says.
+        QTest::newRow("update current position") << emfRecord(27, {50, 50}) + align(1) + emfText(0, 0, QString(10, u' '))
+                                                 << "---X";
+        QTest::newRow("transparent") << emfPlain(18, 1) + text << "----";
+    }
+    void emfTextAlignment()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(QString, blue);
+        const QImage out = decodePicture(makeEmfOf(emfPlain(25, colorRef(kBlue)) + records, 1000, 1000)).render(QSize(100, 100), kGreen);
+        QString seen;
+        for (const QPoint p : {QPoint(45, 45), QPoint(55, 45), QPoint(45, 58), QPoint(55, 58)})
+            seen += (out.pixel(p) & 0xFFFFFF) == (kBlue & 0xFFFFFF) ? u'X' : u'-';
+        QCOMPARE(seen, blue);
     }
 
     // Each clip record once cost a path operation on a clip that grew with every record:
