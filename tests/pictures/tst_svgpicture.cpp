@@ -108,6 +108,14 @@ private slots:
             << makeSvg("0 0 10 10", "<image width='10' height='10' xlink:href='data:image/png;base64," +
                                         QString::fromLatin1(makeSvg("0 0 1 1", "").toBase64()) + "'/>");
         QTest::newRow("nested 300 deep") << makeSvg("0 0 10 10", QString("<g>").repeated(300) + QString("</g>").repeated(300));
+        QTest::newRow("nested 300 deep, each tag holding '/>' in a value")
+            << makeSvg("0 0 10 10", QString("<g class='/>'>").repeated(300) + QString("</g>").repeated(300));
+        // The root and 255 groups, then an empty element: opened, it is one level too deep.
+        QTest::newRow("an empty element below the deepest nesting")
+            << makeSvg("0 0 10 10", QString("<g>").repeated(255) + "<rect/>" + QString("</g>").repeated(255));
+        QTest::newRow("a quarter of a million elements and one")
+            << makeSvg("0 0 10 10", QString("<g/>").repeated(250000));
+        QTest::newRow("an element after the root") << makeSvg("0 0 10 10", kRedBlue) + "<rect width='5' height='5'/>";
         QTest::newRow("view box beyond the limits") << makeSvg("0 0 100000 10", kRedBlue);
         QTest::newRow("not well formed") << makeSvg("0 0 10 10", "<rect>").left(60);
         QTest::newRow("xml whose root is not svg") << QByteArray("<?xml version=\"1.0\"?><html><svg/></html>");
