@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Thumbnails per process, as file managers make them (256 px, one process per file):
 # `fernscope-icons thumbnail` against gdk-pixbuf-thumbnailer and vipsthumbnail on a JPEG of
-# 6000 x 4000, a PNG, a WebP and a TIFF of 4000 x 3000, a BMP of 6000 x 4000 and an SVG of
-# a few thousand paths with text; and against icoutils (`wrestool -x --type=14 --name=NAME`,
-# the group name found in advance, then `icotool -x` of the ICO it wrote: icotool cannot read
-# a pipe) on a small program and a small library of libwine, when it is installed. Wall time is the median over every run of
-# hyperfine, the commands of a row taken in turn round after round so that a change of the
-# machine's load falls on all of them alike; peak memory (maximum resident set) is the
-# largest of three runs under /usr/bin/time. Goal: faster than the best peer on every row,
+# 6000 x 4000, a PNG (16-bit and 8-bit RGB), a WebP (lossy and lossless) and a TIFF of
+# 4000 x 3000, a BMP of 6000 x 4000 and an SVG of a few thousand paths with text; and against
+# icoutils (`wrestool -x --type=14 --name=NAME`, the group name found in advance, then
+# `icotool -x` of the ICO it wrote: icotool cannot read a pipe) on a small program and a small
+# library of libwine, when it is installed. Every row names its kind. Wall time is the median
+# over every run of hyperfine, the commands of a row taken in turn round after round so that
+# a change of the machine's load falls on all of them alike; peak memory (maximum resident
+# set) is the largest of three runs under /usr/bin/time. Goal: faster than the best peer and
 # under 64 MB on every row. Prints a Markdown table.
 #   bench/compare_thumbnails.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
@@ -33,7 +34,9 @@ convert -seed 7 -size 1500x1000 plasma:fractal -blur 0x1 -resize 6000x4000! \
 convert "$work/scene.ppm" -quality 90 "$work/photo.jpg"
 convert "$work/scene.ppm" -resize 4000x3000! "$work/scene43.ppm"
 convert "$work/scene43.ppm" "$work/picture.png"
+convert "$work/scene43.ppm" -depth 8 "$work/picture8.png"
 convert "$work/scene43.ppm" -quality 90 "$work/picture.webp"
+convert "$work/scene43.ppm" -define webp:lossless=true "$work/lossless.webp"
 convert "$work/scene43.ppm" -compress lzw "$work/picture.tif"
 convert "$work/scene.ppm" -type TrueColor "BMP3:$work/picture.bmp"
 awk 'BEGIN {
@@ -49,16 +52,20 @@ rm -f "$work/scene.ppm" "$work/scene43.ppm"
 
 # Rows: label|input|kind (picture: the thumbnailers; program: icoutils with the group name).
 rows=(
-  "JPEG 6000 x 4000|$work/photo.jpg|picture"
-  "PNG 4000 x 3000|$work/picture.png|picture"
-  "WebP 4000 x 3000|$work/picture.webp|picture"
-  "TIFF 4000 x 3000|$work/picture.tif|picture"
-  "BMP 6000 x 4000 (72 MB)|$work/picture.bmp|picture"
-  "SVG, 3,600 paths and text|$work/drawing.svg|picture"
+  "JPEG 6000 x 4000 (quality 90)|$work/photo.jpg|picture"
+  "PNG 4000 x 3000 (16-bit RGB)|$work/picture.png|picture"
+  "PNG 4000 x 3000 (8-bit RGB)|$work/picture8.png|picture"
+  "WebP 4000 x 3000 (lossy)|$work/picture.webp|picture"
+  "WebP 4000 x 3000 (lossless)|$work/lossless.webp|picture"
+  "TIFF 4000 x 3000 (LZW)|$work/picture.tif|picture"
+  "BMP 6000 x 4000 (24-bit, 72 MB)|$work/picture.bmp|picture"
+  "SVG (3,600 paths and text)|$work/drawing.svg|picture"
 )
 if command -v wrestool >/dev/null && command -v icotool >/dev/null; then
   for f in hh.exe comdlg32.dll; do
-    [ -f "$wine/$f" ] && rows+=("$f ($(( $(stat -c %s "$wine/$f") / 1024 )) KB)|$wine/$f|program")
+    what=program
+    [ "${f##*.}" = dll ] && what=library
+    [ -f "$wine/$f" ] && rows+=("$f ($what, $(( $(stat -c %s "$wine/$f") / 1024 )) KB)|$wine/$f|program")
   done
 fi
 

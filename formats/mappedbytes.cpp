@@ -137,6 +137,22 @@ MappedBytes::~MappedBytes()
         ::munmap(map_, size_);
 }
 
+void releaseMappedPages(ByteView part)
+{
+    const uintptr_t from = reinterpret_cast<uintptr_t>(part.data()), to = from + part.size();
+    for (const Mapping& m : mappings) {
+        const uintptr_t begin = m.begin.load(std::memory_order_acquire);
+        if (begin == 0 || from < begin || to > m.end.load(std::memory_order_acquire))
+            continue;
+        // Read-only and private, never written: a page dropped here is the file's again
+        // when read, or the zeros that stood in for a page the file lost.
+        const uintptr_t first = (from + pageSize - 1) & ~(pageSize - 1), last = to & ~(pageSize - 1);
+        if (first < last)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+        return;
+    }
+}
+
 bool MappedBytes::shrank() const { return slot_ >= 0 && mappings[slot_].shrank.load(std::memory_order_acquire); }
 
 void MappedBytes::checkWhole() const

@@ -43,4 +43,10 @@ private:
     ByteView view_;
 };
 
+// Gives back the whole pages of part that lie in the mapping of a MappedBytes alive now: they
+// leave the process's resident memory, and a later read of them maps them again from the
+// page cache, so a reader that streams through a large file holds only the pages it is at.
+// Bytes of any other memory, a heap copy included, are left alone.
+void releaseMappedPages(ByteView part);
+
 }  // namespace fern

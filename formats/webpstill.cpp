@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "webpstill.h"
 
+#include "mappedbytes.h"
+
 #include <webp/decode.h>
+
+#include <algorithm>
 
 namespace fern {
 
@@ -23,9 +27,26 @@ bool decodeWebpInto(const uint8_t* data, size_t size, int factor, RgbaView targe
     config.output.u.RGBA.rgba = reinterpret_cast<uint8_t*>(target.bits);
     config.output.u.RGBA.stride = int(target.stride * 4);
     config.output.u.RGBA.size = target.stride * 4 * size_t(height);
-    const bool ok = WebPDecode(data, size, &config) == VP8_STATUS_OK;
+    // The bitstream is given a step more at a time, read in place, and the pages of a mapped
+    // file a step behind are given back: a lossless picture is decoded whole by libwebp, and
+    // the file's pages would otherwise stay in memory beside it. libwebp rereads little behind
+    // where it stopped (the rows since its last resumable point, a lossy picture's modes and
+    // alpha); a page it reads again only comes back from the page cache, and is kept.
+    WebPIDecoder* decoder = WebPIDecode(nullptr, 0, &config);
+    VP8StatusCode status = decoder ? VP8_STATUS_SUSPENDED : VP8_STATUS_OUT_OF_MEMORY;
+    size_t fed = 0, released = 0;
+    while (status == VP8_STATUS_SUSPENDED && fed < size) {
+        fed = std::min(size, fed + kWebpFeedStep);
+        status = WebPIUpdate(decoder, data, fed);
+        if (fed >= 2 * kWebpFeedStep && fed - kWebpFeedStep > released) {
+            releaseMappedPages(ByteView(data + released, fed - kWebpFeedStep - released));
+            released = fed - kWebpFeedStep;
+        }
+    }
+    if (decoder)
+        WebPIDelete(decoder);
     WebPFreeDecBuffer(&config.output);
-    return ok;
+    return status == VP8_STATUS_OK;
 }
 
 std::optional<ReducedRgba> decodeWebpStillReduced(ByteView file, PixelSize atLeast)

@@ -12,8 +12,12 @@
 
 namespace fern {
 
+// How much more of the bitstream libwebp is given at a time.
+constexpr size_t kWebpFeedStep = size_t(1) << 20;
+
 // The bitstream (a whole file, or one frame of an animation) decoded into target, reduced
-// by factor. The columns and rows beyond the last whole block are cut first, as the box
+// by factor. Pages of it that lie in a MappedBytes are given back to the file behind the
+// decoder as it goes (releaseMappedPages). The columns and rows beyond the last whole block are cut first, as the box
 // reducer leaves them, so that every output pixel averages exactly its own block.
 bool decodeWebpInto(const uint8_t* data, size_t size, int factor, RgbaView target);
 

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 namespace fern {
 
@@ -149,13 +151,138 @@ Scan scan(const QByteArray& bytes)
     return Scan::Safe;
 }
 
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether &... at p is one of the references every XML document has: a character or one of
+// the five predefined entities.
+bool predefinedReference(const char* p, const char* end)
+{
+    for (const char* name : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
+        const size_t n = std::strlen(name);
+        if (size_t(end - p) >= n && std::memcmp(p, name, n) == 0)
+            return true;
+    }
+    if (end - p < 4 || p[1] != '#')
+        return false;
+    const bool hex = p[2] == 'x';
+    const char* q = p + (hex ? 3 : 2);
+    const char* first = q;
+    while (q < end && (std::isdigit(static_cast<unsigned char>(*q)) || (hex && std::isxdigit(static_cast<unsigned char>(*q)))))
+        ++q;
+    return q > first && q < end && *q == ';';
+}
+
+// The bytes below are read as the parser reads them only in UTF-8 (or an encoding it reads
+// the same for every byte this pass looks at); a drawing that declares any other encoding is
+// left to scan(), which reads it decoded.
+bool declaresUtf8(QByteArrayView declaration)
+{
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return true;
+    qsizetype i = at + 8;
+    while (i < declaration.size() && isXmlSpace(declaration[i]))
+        ++i;
+    if (i >= declaration.size() || declaration[i] != '=')
+        return false;
+    ++i;
+    while (i < declaration.size() && isXmlSpace(declaration[i]))
+        ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return false;
+    const char quote = declaration[i];
+    const qsizetype closing = declaration.indexOf(quote, i + 1);
+    return closing > i && declaration.sliced(i + 1, closing - i - 1).compare("UTF-8", Qt::CaseInsensitive) == 0;
+}
+
+// Most drawings are plain markup: elements, attributes, text and comments under an svg root,
+// after at most an XML declaration, with no document type, instruction, entity of their own or
+// reference. For those the answer of scan() is known from one pass over the bytes, which spares
+// a second parse beside Qt SVG's own (a sixth of a thumbnail's work). Only a drawing this pass
+// proves safe is taken without scan(): anything else (a reference anywhere, even in a comment;
+// a root that is not a plain <svg>; content after the root) is left to it. A drawing that is not
+// well-formed XML is refused by Qt SVG itself, and the rules here hold for every one that is:
+// tags are read as XML reads them, quoted values whole, so that nesting and elements counted
+// here are the parser's own.
+bool provedPlain(const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        p += 3;
+    if (end - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && isXmlSpace(p[5])) {
+        const char* close = static_cast<const char*>(memmem(p, size_t(end - p), "?>", 2));
+        if (!close || !declaresUtf8(QByteArrayView(p, close - p)))
+            return false;
+        p = close + 2;
+    }
+    // The references scan() checks are href attributes: any "href" at all, in any case of
+    // letters and wherever it stands, is left to it.
+    for (const char* q = p; q + 4 <= end; ++q)
+        if ((q[0] | 0x20) == 'h' && (q[1] | 0x20) == 'r' && (q[2] | 0x20) == 'e' && (q[3] | 0x20) == 'f')
+            return false;
+    int elements = 0, depth = 0;
+    bool rootSeen = false, rootClosed = false;
+    while (p < end) {
+        const char c = *p;
+        if (c != '<') {
+            // Only white space around the root.
+            if ((!rootSeen || rootClosed) && !isXmlSpace(c))
+                return false;
+            if (c == '&' && !predefinedReference(p, end))
+                return false;
+            ++p;
+        } else if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
+            const char* close = static_cast<const char*>(memmem(p + 4, size_t(end - p - 4), "-->", 3));
+            if (!close)
+                return false;
+            p = close + 3;
+        } else if (p + 1 >= end || p[1] == '!' || p[1] == '?' || rootClosed) {
+            return false;  // a document type, a section of character data, an instruction
+        } else if (p[1] == '/') {
+            const char* close = static_cast<const char*>(std::memchr(p, '>', size_t(end - p)));
+            if (!close || --depth < 0)
+                return false;
+            rootClosed = depth == 0;
+            p = close + 1;
+        } else {
+            if (!rootSeen && !(end - p > 4 && std::memcmp(p + 1, "svg", 3) == 0 &&
+                               (isXmlSpace(p[4]) || p[4] == '>' || p[4] == '/')))
+                return false;
+            rootSeen = true;
+            // To the tag's end, each quoted value whole: a value may hold '>' and "/>".
+            const char* q = p + 1;
+            char before = 0;
+            while (q < end && *q != '>') {
+                if (*q == '"' || *q == '\'') {
+                    const char* closeQuote = static_cast<const char*>(std::memchr(q + 1, *q, size_t(end - q - 1)));
+                    if (!closeQuote)
+                        return false;
+                    q = closeQuote;
+                } else if (*q == '<') {
+                    return false;
+                }
+                before = *q++;
+            }
+            // Counted as the parser counts: an empty element is opened and closed too.
+            if (q >= end || ++elements > kMaxElements || depth + 1 > kMaxDepth)
+                return false;
+            if (before != '/')
+                ++depth;
+            rootClosed = depth == 0;
+            p = q + 1;
+        }
+    }
+    return rootClosed;
+}
+
 }  // namespace
 
 SvgDrawing::~SvgDrawing() = default;
 
 std::shared_ptr<const SvgDrawing> SvgDrawing::parse(const QByteArray& bytes)
 {
-    if (bytes.size() > kMaxSvgBytes || !startsLikeXml(bytes) || scan(bytes) != Scan::Safe)
+    if (bytes.size() > kMaxSvgBytes || !startsLikeXml(bytes) || !(provedPlain(bytes) || scan(bytes) == Scan::Safe))
         return nullptr;
     auto renderer = std::make_unique<QSvgRenderer>();
     if (!renderer->load(withInstalledFamilies(bytes)) || !renderer->isValid())

@@ -210,6 +210,41 @@ private slots:
         QCOMPARE(cut, answer);
     }
 
+    // A WebP is given to libwebp a part at a time and the pages behind are given back to the
+    // file: cut short under the reader after several parts, it still reads as damaged, and
+    // the pages past its new end (zeros now) are given back as safely as the file's own.
+    void aWebpCutShortAfterSeveralPartsReadsAsDamaged_data()
+    {
+        QTest::addColumn<Reader>("reader");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("preview") << Reader::Preview << "481";
+        QTest::newRow("thumbnail") << Reader::Thumbnail << "481";
+        QTest::newRow("front end's thumbnail") << Reader::FrontEndThumbnail << "left to the engine";
+    }
+    void aWebpCutShortAfterSeveralPartsReadsAsDamaged()
+    {
+        QFETCH(Reader, reader);
+        QFETCH(QString, answer);
+        static const QByteArray webp = [] {
+            QByteArray out;
+            QBuffer buffer(&out);
+            buffer.open(QIODevice::WriteOnly);
+            noise(1100, 1000).save(&buffer, "WEBP", 100);  // lossless
+            return out;
+        }();
+        QVERIFY2(webp.size() > 3 * 1024 * 1024, qPrintable(QString::number(webp.size())));
+        const QString path = writeFixture(dir.path(), QStringLiteral("cut-%1.webp").arg(QTest::currentDataTag()), webp);
+        QTemporaryDir out;
+        QCOMPARE(readWith(reader, path, out.path()), QStringLiteral("ok"));
+        shrinks = 0;
+        shrinkPath = QFile::encodeName(path);
+        shrinkTo = webp.size() * 3 / 4;
+        const QString cut = readWith(reader, path, out.path());
+        shrinkPath.clear();
+        QCOMPARE(shrinks, 1);
+        QCOMPARE(cut, answer);
+    }
+
     // The bytes lost read as zeros, the mapping knows its file shrank, and another mapping
     // does not take the blame.
     void theMappingKnowsItsFileShrank()

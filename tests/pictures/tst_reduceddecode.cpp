@@ -6,7 +6,9 @@
 #include "fixtures.h"
 #include "formatfixtures.h"
 #include "libraryfixtures.h"
+#include "mappedbytes.h"
 #include "reduceddecode.h"
+#include "webpstill.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -14,8 +16,13 @@
 #include <QtTest>
 #include <zlib.h>
 
-
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace fern;
 using namespace fern::test;
@@ -155,6 +162,23 @@ int largestDifference(const QImage& a, const QImage& b, QPoint* where, double* m
 }
 
 ByteView viewOf(const QByteArray& bytes) { return ByteView(bytes.constData(), size_t(bytes.size())); }
+
+// How much of the mapping that starts at begin is in this process's memory (its Rss in
+// /proc/self/smaps); -1 when no mapping starts there.
+qint64 residentBytesOfMapping(const void* begin)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long long from = 0, to = 0;
+        char permissions[5] = {};
+        if (std::sscanf(line.c_str(), "%llx-%llx %4s", &from, &to, permissions) == 3)
+            inside = from == reinterpret_cast<uintptr_t>(begin);
+        else if (inside && line.rfind("Rss:", 0) == 0)
+            return qint64(std::stoll(line.substr(4))) * 1024;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -320,6 +344,97 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, format);
         QVERIFY(!reducedDecoderFor(format.constData())(viewOf(bytes), QSize(32, 32), nullptr));
+    }
+
+    // A WebP of several megabytes read from its mapping is given to libwebp a part at a time,
+    // and the pages it has gone past leave the process's memory: the picture is the one its
+    // bytes in memory make, and a file cut short still fails.
+    void webpFromAMappingGivesItsPagesBack_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("cutShort");
+        // Noise that compresses little, with alpha from clear to opaque that compresses well;
+        // large enough that what a decoder must read again (a lossy picture's modes and alpha)
+        // and where it stopped, in the page cache's largest folios (2 MB), are less than half.
+        QImage img = noiseImage(2400, 2000).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                row[x] = (row[x] & 0xFFFFFF) | (uint32_t(x * 255 / (img.width() - 1)) << 24);
+        }
+        const QByteArray lossless = quickWebp(img, true), lossy = quickWebp(img, false);
+        QTest::newRow("lossless with alpha") << lossless << false;
+        QTest::newRow("lossy with alpha") << lossy << false;
+        QTest::newRow("lossless cut short") << lossless << true;
+        QTest::newRow("lossy cut short") << lossy << true;
+    }
+    void webpFromAMappingGivesItsPagesBack()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, cutShort);
+        QVERIFY2(size_t(bytes.size()) >= 3 * kWebpFeedStep, qPrintable(QString::number(bytes.size())));
+        QTemporaryDir dir;
+        const QByteArray file = cutShort ? bytes.left(bytes.size() * 3 / 4) : bytes;
+        const QString path = writeFixture(dir.path(), "big.webp", file);
+        const MappedBytes mapped(QFile::encodeName(path).toStdString());
+        const QSize asked(256, 256);
+        const auto fromMapping = decodeWebpReduced(mapped.bytes(), asked);
+        const auto fromMemory = decodeWebpReduced(viewOf(file), asked);
+        QCOMPARE(bool(fromMapping), !cutShort);
+        QCOMPARE(bool(fromMemory), !cutShort);
+        if (fromMapping)
+            QCOMPARE(fromMapping->image, fromMemory->image);
+        QVERIFY(!mapped.shrank());
+        // What libwebp reads again behind it (a lossy picture's modes and alpha) comes back;
+        // the rest stays out.
+        const qint64 resident = residentBytesOfMapping(mapped.bytes().data());
+        QVERIFY(resident >= 0);
+        QVERIFY2(resident <= file.size() / 2, qPrintable(QStringLiteral("%1 of %2").arg(resident).arg(file.size())));
+    }
+
+    // Only whole pages of a file's mapping are given back; memory of any other kind, which
+    // the decoders read from as well, keeps its bytes.
+    void onlyAFileMappingGivesPagesBack_data()
+    {
+        QTest::addColumn<QString>("memory");
+        QTest::newRow("a file's mapping") << "mapping";
+        QTest::newRow("the heap") << "heap";
+        QTest::newRow("anonymous pages") << "anonymous";
+    }
+    void onlyAFileMappingGivesPagesBack()
+    {
+        QFETCH(QString, memory);
+        const size_t page = size_t(::sysconf(_SC_PAGESIZE)), pages = 16;
+        QByteArray pattern(qsizetype(pages * page), Qt::Uninitialized);
+        for (qsizetype i = 0; i < pattern.size(); ++i)
+            pattern[i] = char(i * 7 + i / 4096);
+        QTemporaryDir dir;
+        std::unique_ptr<MappedBytes> mapped;
+        std::vector<unsigned char> heap;
+        void* anonymous = MAP_FAILED;
+        ByteView bytes;
+        if (memory == "mapping") {
+            mapped = std::make_unique<MappedBytes>(QFile::encodeName(writeFixture(dir.path(), "pages.bin", pattern)).toStdString());
+            bytes = mapped->bytes();
+        } else if (memory == "heap") {
+            heap.assign(pattern.begin(), pattern.end());
+            bytes = ByteView(heap.data(), heap.size());
+        } else {
+            anonymous = ::mmap(nullptr, pattern.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            QVERIFY(anonymous != MAP_FAILED);
+            std::memcpy(anonymous, pattern.constData(), size_t(pattern.size()));
+            bytes = ByteView(static_cast<const unsigned char*>(anonymous), size_t(pattern.size()));
+        }
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), pattern);
+        // From the middle of the second page to the middle of the last: the pages wholly inside.
+        releaseMappedPages(bytes.sub(page + page / 2, (pages - 2) * page));
+        if (memory == "mapping") {
+            const qint64 resident = residentBytesOfMapping(bytes.data());
+            QVERIFY2(resident >= 0 && resident <= qint64(3 * page), qPrintable(QString::number(resident)));
+        }
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), pattern);
+        if (anonymous != MAP_FAILED)
+            ::munmap(anonymous, size_t(pattern.size()));
     }
 };
 

@@ -63,6 +63,13 @@ private slots:
                    makeSvg("0 0 96 48", "<rect x='0' y='0' width='48' height='48' fill='&red;'/>"
                                         "<rect x='48' y='0' width='48' height='48' fill='&blue;'/>")
             << QSize(2540, 1270);
+        QTest::newRow("declared utf-8, single quotes")
+            << "<?xml version='1.0' encoding = 'utf-8' standalone='no'?>\n" + makeSvg("0 0 96 48", kRedBlue)
+            << QSize(2540, 1270);
+        QTest::newRow("declared latin-1, a byte beyond ASCII in its text")
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" +
+                   makeSvg("0 0 96 48", kRedBlue + "<desc>caf</desc>").replace("caf", "caf\xE9")
+            << QSize(2540, 1270);
         QTest::newRow("embedded bitmap")
             << makeSvg("0 0 96 48", QStringLiteral("<image x='0' y='0' width='96' height='48' "
                                                    "preserveAspectRatio='none' xlink:href='%1'/>")
@@ -108,6 +115,19 @@ private slots:
             << makeSvg("0 0 10 10", "<image width='10' height='10' xlink:href='data:image/png;base64," +
                                         QString::fromLatin1(makeSvg("0 0 1 1", "").toBase64()) + "'/>");
         QTest::newRow("nested 300 deep") << makeSvg("0 0 10 10", QString("<g>").repeated(300) + QString("</g>").repeated(300));
+        QTest::newRow("nested 300 deep, each tag holding '/>' in a value")
+            << makeSvg("0 0 10 10", QString("<g class='/>'>").repeated(300) + QString("</g>").repeated(300));
+        // The root and 255 groups, then an empty element: opened, it is one level too deep.
+        QTest::newRow("an empty element below the deepest nesting")
+            << makeSvg("0 0 10 10", QString("<g>").repeated(255) + "<rect/>" + QString("</g>").repeated(255));
+        QTest::newRow("a quarter of a million elements and one")
+            << makeSvg("0 0 10 10", QString("<g/>").repeated(250000));
+        QTest::newRow("an element after the root") << makeSvg("0 0 10 10", kRedBlue) + "<rect width='5' height='5'/>";
+        // Read as UTF-7, the text of the root is an instruction to load a style sheet.
+        QTest::newRow("an encoding in which plain bytes hide an instruction")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "viewBox=\"0 0 10 10\">+ADw-?xml-stylesheet type=+ACI-text/css+ACI- +AGgAcgBlAGY-=+ACI-"
+                          "/etc/hostname+ACI-?+AD4-<rect width=\"5\" height=\"5\"/></svg>");
         QTest::newRow("view box beyond the limits") << makeSvg("0 0 100000 10", kRedBlue);
         QTest::newRow("not well formed") << makeSvg("0 0 10 10", "<rect>").left(60);
         QTest::newRow("xml whose root is not svg") << QByteArray("<?xml version=\"1.0\"?><html><svg/></html>");

@@ -116,4 +116,29 @@ QByteArray losslessWebp(const QImage& image)
     return out;
 }
 
+QByteArray quickWebp(const QImage& image, bool lossless)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    WebPConfig config;
+    WebPConfigInit(&config);
+    config.lossless = lossless;
+    config.quality = 100;
+    config.method = 0;
+    WebPPicture picture;
+    WebPPictureInit(&picture);
+    picture.use_argb = 1;
+    picture.width = argb.width();
+    picture.height = argb.height();
+    WebPPictureImportBGRA(&picture, argb.constBits(), int(argb.bytesPerLine()));
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    const bool ok = WebPEncode(&config, &picture);
+    WebPPictureFree(&picture);
+    const QByteArray out = ok ? QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size)) : QByteArray();
+    WebPMemoryWriterClear(&writer);
+    return out;
+}
+
 }  // namespace fern::test

@@ -23,4 +23,7 @@ QByteArray animatedWebp(const std::vector<QImage>& frames, bool lossyAfterFirst 
 // One still lossless frame, as libwebp writes it.
 QByteArray losslessWebp(const QImage& image);
 
+// A still WebP encoded by libwebp at its fastest: large noisy fixtures in little time.
+QByteArray quickWebp(const QImage& image, bool lossless);
+
 }  // namespace fern::test
