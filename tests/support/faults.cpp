@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <cerrno>
 #include <fcntl.h>
 #include <ftw.h>
@@ -117,24 +119,69 @@ QString runUnprivileged(const std::function<QString()>& body)
     return QString::fromUtf8(message);
 }
 
+namespace {
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM"), -1 when it cannot be read. Read
+// with plain calls: the child of a fork must not lean on the parent's Qt state.
+long statusKb(const char* field)
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[4096];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return -1;
+    text[n] = 0;
+    const char* at = std::strstr(text, field);
+    return at ? std::strtol(at + std::strlen(field) + 1, nullptr, 10) : -1;
+}
+}  // namespace
+
 ChildOutcome runInChild(const std::function<int()>& body)
 {
-    const pid_t child = ::fork();
-    if (child < 0)
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
         return {};
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        return {};
+    }
     if (child == 0) {
+        ::close(pipe[0]);
+        // A forked child starts with the parent's pages and the parent's high-water mark, which
+        // under the sanitizers holds everything the test freed before: what counts is how far
+        // the body takes the child beyond where it started, so the mark is reset first.
+        if (const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC); fd >= 0) {
+            [[maybe_unused]] const ssize_t written = ::write(fd, "5", 1);
+            ::close(fd);
+        }
+        const long startKb = statusKb("VmRSS:");
         int code = 125;
         try {
             code = body();
         } catch (...) {
         }
+        const long peakKb = statusKb("VmHWM:");
+        const long grownKb = startKb >= 0 && peakKb >= startKb ? peakKb - startKb : -1;
+        [[maybe_unused]] const ssize_t sent = ::write(pipe[1], &grownKb, sizeof grownKb);
         ::_exit(code);
     }
+    ::close(pipe[1]);
+    long grownKb = -1;
+    ssize_t got = 0;
+    while ((got = ::read(pipe[0], &grownKb, sizeof grownKb)) < 0 && errno == EINTR) {
+    }
+    ::close(pipe[0]);
     int status = 0;
     rusage usage{};
     while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss / 1024};
+    // Without the child's own figures, its whole peak stands in: never less than the truth.
+    const long peakKb = got == sizeof grownKb && grownKb >= 0 ? grownKb : usage.ru_maxrss;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, peakKb / 1024};
 }
 
 }  // namespace fern::test

@@ -43,8 +43,9 @@ bool handToUnprivileged(const QString& path);
 // already runs as a user, the child keeps that user.
 QString runUnprivileged(const std::function<QString()>& body);
 
-// How a forked child that ran body ended: its exit code (-1 when it died of a signal) and its
-// peak resident memory in MB, so that a test can bound what one step really allocated.
+// How a forked child that ran body ended: its exit code (-1 when it died of a signal) and how
+// far its resident memory rose above where the fork left it, in MB, so that a test can bound
+// what one step really allocated whatever the test process held before.
 struct ChildOutcome {
     int exitCode = -1;
     long peakMb = 0;
